@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QStackedWidget;
+
+// A page control whose tabs wrap into as many rows as they need (the row
+// of the active tab next to the page), with the tab under the mouse
+// highlighted. `changed` is raised when the user brings another page up:
+// by a click on its tab, its Alt mnemonic, or Ctrl+Tab / Ctrl+Shift+Tab.
+class TPageControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget *parent = nullptr);
+
+    // Adds a page with the given tab caption ("&" marks the mnemonic,
+    // "&&" a literal "&") and returns it for its controls.
+    QWidget *addPage(const QString &objectName, const QString &caption);
+
+    int count() const { return static_cast<int>(m_tabs.size()); }
+    int currentIndex() const { return m_current; }
+    QWidget *currentPage() const;
+    void setCurrentIndex(int index);
+    QString tabCaption(int index) const { return m_tabs[index].caption; }
+    QRect tabRect(int index) const { return m_tabs[index].rect; }
+    int rowCount() const { return m_rowCount; }
+
+signals:
+    void changed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Tab {
+        QString caption;
+        QWidget *page = nullptr;
+        QRect rect;
+        int row = 0;
+    };
+
+    void layoutTabs();
+    void selectByUser(int index);
+    int tabAt(const QPoint &pos) const;
+    QRect frameRect() const;
+
+    QStackedWidget *m_stack;
+    QList<Tab> m_tabs;
+    int m_current = -1;
+    int m_hover = -1;
+    int m_rowCount = 1;
+};

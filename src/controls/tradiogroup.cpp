@@ -1,0 +1,86 @@
+#include "controls/tradiogroup.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+void TGroupButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    QRadioButton::mouseReleaseEvent(event);
+    emit mouseUp(this);
+}
+
+TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int columns,
+                         QWidget *parent)
+    : TGroupBox(caption, parent), m_group(new QButtonGroup(this)), m_columns(columns)
+{
+    m_group->setExclusive(true);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new TGroupButton(items[i], this);
+        m_group->addButton(button, i);
+        m_buttons.append(button);
+        updateTabStop(button);
+    }
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        updateTabStop(m_buttons[id]);
+        if (checked)
+            emit clicked(this);
+    });
+    connect(qApp, &QApplication::focusChanged, this, &TRadioGroup::onFocusChanged);
+}
+
+int TRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void TRadioGroup::clearSelection()
+{
+    QAbstractButton *checked = m_group->checkedButton();
+    if (!checked)
+        return;
+    const QSignalBlocker blockGroup(m_group);
+    const QSignalBlocker blockButton(checked);
+    m_group->setExclusive(false);
+    checked->setChecked(false);
+    m_group->setExclusive(true);
+    updateTabStop(static_cast<TGroupButton *>(checked));
+}
+
+void TRadioGroup::updateTabStop(TGroupButton *button)
+{
+    button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TRadioGroup::onFocusChanged(QWidget *old, QWidget *now)
+{
+    // Deactivation of the window (now == nullptr) or a move to another
+    // window is not an exit from the group.
+    if (old && now && isAncestorOf(old) && !isAncestorOf(now) && now->window() == window())
+        emit exited(this);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent *event)
+{
+    TGroupBox::resizeEvent(event);
+    arrangeButtons();
+}
+
+// Items share the space below the caption evenly, column by column.
+void TRadioGroup::arrangeButtons()
+{
+    if (m_buttons.isEmpty())
+        return;
+    const int perColumn = (static_cast<int>(m_buttons.size()) + m_columns - 1) / m_columns;
+    const int textHeight = QFontMetrics(font()).height();
+    const int buttonWidth = (width() - 10) / m_columns;
+    const int available = height() - textHeight - 5;
+    const int buttonHeight = available / perColumn;
+    const int topMargin = textHeight + 1 + (available % perColumn) / 2;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const int left = (i / perColumn) * buttonWidth + 8;
+        const int top = (i % perColumn) * buttonHeight + topMargin;
+        m_buttons[i]->setGeometry(left, top, buttonWidth, buttonHeight);
+    }
+}

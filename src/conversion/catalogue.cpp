@@ -1,0 +1,214 @@
+#include "conversion/catalogue.h"
+
+#include <array>
+
+namespace conversion {
+namespace {
+
+constexpr ConversionItem LengthI2M[] = {
+    {"Inches to Millimeters", 25.4},
+    {"Inches to Centimeters", 2.54},
+    {"Feet to Meters", 0.3048},
+    {"Yards to Meters", 0.9144},
+    {"Fathoms to Meters", 1.829},
+    {"Furlongs to Meters", 201.168},
+    {"Yards to Kilometers", 0.00091},
+    {"Miles to Kilometers", 1.6093},
+    {"Nautical Miles to Kilometers", 1.852},
+};
+
+constexpr ConversionItem LengthM2I[] = {
+    {"Millimeters to Inches", 0.03937},
+    {"Centimeters to Inches", 0.3937},
+    {"Meters to Feet", 3.2808},
+    {"Meters to Yards", 1.0936},
+    {"Meters to Fathoms", 0.547},
+    {"Meters to Furlongs", 0.005},
+    {"Kilometers to Yards", 1093.6},
+    {"Kilometers to Miles", 0.621},
+    {"Kilometers to Nautical Miles", 0.54},
+};
+
+constexpr ConversionItem WeightI2M[] = {
+    {"Grains to Grams", 0.0648},
+    {"Ounces to Grams", 28.3495},
+    {"Ounces troy to Grams", 31.103},
+    {"Pounds to Kilograms", 0.45359},
+    {"Stones to Kilograms", 6.3503},
+    {"Tons (UK) to Kilograms", 1016.05},
+    {"Tons (US) to Kilograms", 907.2},
+};
+
+constexpr ConversionItem WeightM2I[] = {
+    {"Grams to Grains", 15.4324},
+    {"Grams to Ounces", 0.03527},
+    {"Grams to Ounces troy", 0.032},
+    {"Kilograms to Pounds", 2.20462},
+    {"Kilograms to Stones", 0.1575},
+    {"Kilograms to Tons (UK)", 0.000985},
+    {"Kilograms to Tons (US)", 0.0011023},
+};
+
+constexpr ConversionItem WeightOther[] = {
+    {"Pounds to Stones", 0.071429},
+    {"Stones to Pounds", 14.0},
+};
+
+constexpr ConversionItem AreaI2M[] = {
+    {"Sq. Inches to Sq. Millimeters", 645.162},
+    {"Sq. Inches to Sq. Centimeters", 6.4516},
+    {"Sq. Feet to Sq. Meters", 0.0929},
+    {"Sq. Yards to Sq. Meters", 0.8361},
+    {"Sq. Miles to Hectares", 258.999},
+    {"Sq. Miles to Sq. Kilometers", 2.59},
+};
+
+constexpr ConversionItem AreaM2I[] = {
+    {"Sq. Millimeters to Sq. Inches", 0.00155},
+    {"Sq. Centimeters to Sq. Inches", 0.155},
+    {"Sq. Meters to Sq. Feet", 10.764},
+    {"Sq. Meters to Sq. Yards", 1.196},
+    {"Hectares to Sq.Miles", 0.0038611},
+    {"Sq. Kilometers to Sq. Miles", 0.3861},
+};
+
+constexpr ConversionItem AreaOther[] = {
+    {"Acres to Hectares", 0.405},
+    {"Hectares to Acres", 2.471},
+};
+
+constexpr ConversionItem VolumeI2M[] = {
+    {"UK Quarts to Litres", 1.137},
+    {"US Quarts to Litres", 0.947},
+    {"UK Gallons to Litres", 4.54596},
+    {"US Gallons to Litres", 3.785},
+    {"UK Pints to Litres", 0.568},
+    {"US Pints to Litres", 0.473},
+    {"Cubic Inches to Cubic Centimeters", 16.3872},
+    {"Cubic Feet to Cubic Meters", 0.02832},
+    {"Cubic Yards to Cubic Meters", 0.7646},
+};
+
+constexpr ConversionItem VolumeM2I[] = {
+    {"Litres to UK Quarts", 0.88},
+    {"Litres to US Quarts", 1.056},
+    {"Litres to UK Gallons", 0.21998},
+    {"Litres to US Gallons", 0.264},
+    {"Litres to UK Pints", 1.76},
+    {"Litres to US Pints", 2.113},
+    {"Cubic Centimeters to Cubic Inches", 0.061},
+    {"Cubic Meters to Cubic Feet", 35.314},
+    {"Cubic Meters to Cubic Yards", 1.3079},
+};
+
+constexpr ConversionItem VolumeOtherL[] = {
+    {"UK Gallons to US fluid Gallons", 1.201},
+    {"UK Quarts to US fluid Quarts", 1.201},
+    {"UK Pints to US fluid Pints", 1.201},
+    {"UK fluid Ounces to US fluid Ounces", 0.961},
+};
+
+constexpr ConversionItem VolumeOtherR[] = {
+    {"US fluid Gallons to UK Gallons", 0.833},
+    {"US fluid Quarts to UK Quarts", 0.833},
+    {"US fluid Pints to UK Pints", 0.833},
+    {"US fluid Ounces to UK fluid Ounces", 1.041},
+};
+
+constexpr ConversionItem VelocityFrom[] = {
+    {"Miles per hour to Kilometers per hour", 1.609},
+    {"Miles per hour to Knots", 0.869},
+    {"Miles per hour to Feet per second", 1.467},
+};
+
+constexpr ConversionItem VelocityTo[] = {
+    {"Kilometers per hour to Miles per hour", 0.621},
+    {"Knots to Mile per hour", 1.151},
+    {"Feet per second to Miles per hour", 0.682},
+};
+
+constexpr ConversionItem VelocityOtherL[] = {
+    {"Feet per second to Meters per second", 0.3048},
+};
+
+constexpr ConversionItem VelocityOtherR[] = {
+    {"Meters per second to Feet per second", 3.2808},
+};
+
+constexpr ConversionItem Temperature[] = {
+    {"Fahrenheit to Celsius", FahrenheitToCelsiusCode},
+    {"Celsius to Fahrenheit", CelsiusToFahrenheitCode},
+};
+
+constexpr ConversionItem Pressure[] = {
+    {"PSI to bar", 0.068948},
+    {"bar to PSI", 14.503774},
+};
+
+constexpr ConversionItem Energy[] = {
+    {"Calories to Joules", 4.1868},
+    {"Joules to Calories", 0.239},
+};
+
+constexpr ConversionItem Power[] = {
+    {"Kilowatt to Horsepower", 1.341},
+    {"Horsepower to Kilowatt", 0.746},
+};
+
+constexpr ConversionItem FuelConsumptionL[] = {
+    {"Miles per UK gallon to Kilometers per Litre", 0.354},
+    {"Miles per US gallon to Kilometers per Litre", 0.4251},
+    {"UK Gallons per mile to Litres per Kilometer", 2.8248},
+    {"US Gallons per mile to Litres per Kilometer", 2.3521},
+};
+
+constexpr ConversionItem FuelConsumptionR[] = {
+    {"Kilometers per Litre to Miles per UK gallon", 2.825},
+    {"Kilometers per Litre to Miles per US gallon", 2.3521},
+    {"Litres per Kilometer to UK Gallons per mile", 0.354},
+    {"Litres per Kilometer to US gallons per mile", 0.4251},
+};
+
+constexpr std::array<ConversionGroup, 22> Catalogue = {{
+    {"LengthI2M", "TabSheet1", " Imperial to Metric ", 1, LengthI2M},
+    {"LengthM2I", "TabSheet1", " Metric to Imperial ", 1, LengthM2I},
+    {"WeightI2M", "TabSheet2", " Imperial to Metric ", 1, WeightI2M},
+    {"WeightM2I", "TabSheet2", " Metric to Imperial ", 1, WeightM2I},
+    {"WeightOther", "TabSheet2", " Other Convertions ", 2, WeightOther},
+    {"AreaI2M", "TabSheet3", " Imperial to Metric ", 1, AreaI2M},
+    {"AreaM2I", "TabSheet3", " Metric to Imperial ", 1, AreaM2I},
+    {"AreaOther", "TabSheet3", " Other Convertions ", 2, AreaOther},
+    {"VolumeI2M", "TabSheet4", " Imperial to Metric ", 1, VolumeI2M},
+    {"VolumeM2I", "TabSheet4", " Metric to Imperial ", 1, VolumeM2I},
+    {"VolumeOtherL", "TabSheet4", " Other Conversions ", 1, VolumeOtherL},
+    {"VolumeOtherR", "TabSheet4", " Other Conversions ", 1, VolumeOtherR},
+    {"VelocityFrom", "TabSheet5", " From MPH ", 1, VelocityFrom},
+    {"VelocityTo", "TabSheet5", "To MPH", 1, VelocityTo},
+    {"VelocityOtherL", "TabSheet5", " Other ", 1, VelocityOtherL},
+    {"VelocityOtherR", "TabSheet5", " Other ", 1, VelocityOtherR},
+    {"Temperature", "TabSheet6", " Temperatures ", 1, Temperature},
+    {"Pressure", "TabSheet7", " Pressure ", 1, Pressure},
+    {"Energy", "TabSheet7", " Energy ", 1, Energy},
+    {"Power", "TabSheet7", " Power ", 1, Power},
+    {"FuelConsumptionL", "TabSheet7", " Fuel Consumption ", 1, FuelConsumptionL},
+    {"FuelConsumptionR", "TabSheet7", " Fuel Consumption ", 1, FuelConsumptionR},
+}};
+
+} // namespace
+
+std::span<const ConversionGroup> conversionCatalogue()
+{
+    return Catalogue;
+}
+
+std::optional<double> factorOf(std::size_t group, int index)
+{
+    if (group >= Catalogue.size() || index < 0)
+        return std::nullopt;
+    const auto items = Catalogue[group].items;
+    if (static_cast<std::size_t>(index) >= items.size())
+        return std::nullopt;
+    return items[static_cast<std::size_t>(index)].factor;
+}
+
+} // namespace conversion

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace conversion {
+
+// One conversion: the caption shown on its radio button and its factor.
+// The factors 1.0 and 2.0 are not multipliers but the codes of the two
+// temperature formulas.
+struct ConversionItem {
+    std::string_view caption;
+    double factor;
+};
+
+// One radio group of conversions as the main window shows it.
+struct ConversionGroup {
+    std::string_view name;
+    std::string_view page;
+    std::string_view caption;
+    int columns;
+    std::span<const ConversionItem> items;
+};
+
+inline constexpr double FahrenheitToCelsiusCode = 1.0;
+inline constexpr double CelsiusToFahrenheitCode = 2.0;
+
+// The 22 groups in the order of the main window's ConversionGroups list.
+std::span<const ConversionGroup> conversionCatalogue();
+
+// The factor of item `index` of group `group` (0-based position in the
+// catalogue); nothing for an index outside the group, -1 included.
+std::optional<double> factorOf(std::size_t group, int index);
+
+} // namespace conversion

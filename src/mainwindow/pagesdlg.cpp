@@ -1,0 +1,403 @@
+#include "mainwindow/pagesdlg.h"
+
+#include "controls/fonts.h"
+#include "controls/messagebox.h"
+#include "controls/tpagecontrol.h"
+#include "controls/tpanel.h"
+#include "controls/tradiogroup.h"
+#include "conversion/catalogue.h"
+#include "conversion/convert.h"
+#include "mainwindow/bannericon.h"
+#include "settings/options.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace {
+
+constexpr int ClientWidth = 542;
+constexpr int ClientHeight = 375;
+constexpr int InputMaxLength = 15;
+
+struct PageDesign {
+    const char *name;
+    const char *caption;
+};
+
+constexpr PageDesign Pages[] = {
+    {"TabSheet1", "&Length"},
+    {"TabSheet2", "&Weight"},
+    {"TabSheet3", "&Area"},
+    {"TabSheet4", "&Volume"},
+    {"TabSheet5", "V&elocity"},
+    {"TabSheet6", "Te&mperatures && Dates"},
+    {"TabSheet7", "&Pressures, Energy, Power && Fuel Consumption"},
+    {"TabSheet8", "A&bout the Author"},
+};
+
+struct GroupPlacement {
+    const char *name;
+    int page;
+    QRect rect;
+};
+
+// The conversion groups on their pages, each page's groups in tab order.
+const GroupPlacement GroupPlacements[] = {
+    {"LengthM2I", 0, {184, 0, 165, 201}},
+    {"LengthI2M", 0, {4, 0, 165, 201}},
+    {"WeightI2M", 1, {5, 0, 150, 158}},
+    {"WeightM2I", 1, {162, 0, 153, 158}},
+    {"WeightOther", 1, {5, 160, 310, 41}},
+    {"AreaI2M", 2, {5, 0, 252, 200}},
+    {"AreaM2I", 2, {266, 0, 247, 200}},
+    {"AreaOther", 2, {5, 205, 508, 36}},
+    {"VolumeI2M", 3, {5, 0, 240, 160}},
+    {"VolumeM2I", 3, {268, 0, 241, 160}},
+    {"VolumeOtherL", 3, {5, 165, 240, 78}},
+    {"VolumeOtherR", 3, {268, 165, 241, 78}},
+    {"VelocityFrom", 4, {5, 8, 249, 89}},
+    {"VelocityTo", 4, {262, 8, 249, 89}},
+    {"VelocityOtherL", 4, {5, 104, 249, 48}},
+    {"VelocityOtherR", 4, {262, 104, 249, 48}},
+    {"Temperature", 5, {8, 0, 185, 65}},
+    {"Pressure", 6, {13, 10, 148, 50}},
+    {"Energy", 6, {189, 10, 148, 50}},
+    {"Power", 6, {365, 11, 148, 50}},
+    {"FuelConsumptionL", 6, {13, 80, 236, 161}},
+    {"FuelConsumptionR", 6, {265, 80, 248, 161}},
+};
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const conversion::ConversionGroup &catalogueGroup(std::string_view name)
+{
+    for (const auto &group : conversion::conversionCatalogue()) {
+        if (group.name == name)
+            return group;
+    }
+    Q_UNREACHABLE();
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QLineEdit *makeResultStyleBox(QWidget *parent, const char *name, const QColor &color)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setFont(controls::sansSerifFont(16, true));
+    setTextColor(box, color);
+    return box;
+}
+
+// Focus changes that do not count as the input box being entered: the
+// window coming back to the front, or a menu or popup closing.
+bool isEnterReason(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+           && reason != Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+TPagesDlg::TPagesDlg(QWidget *parent) : QMainWindow(parent)
+{
+    buildFrame();
+    FormCreate();
+}
+
+void TPagesDlg::buildFrame()
+{
+    setObjectName(QStringLiteral("PagesDlg"));
+    setWindowTitle(QStringLiteral("Calvane v4.3"));
+    // A title bar with no system menu and no buttons; the size is fixed.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(controls::sansSerifFont(11));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    // Created in the window's tab order: the page area, the top strip, the banner.
+    buildPages(client);
+    buildTopStrip(client);
+    buildBanner(client);
+    buildMenu();
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(482, 151);
+}
+
+void TPagesDlg::buildTopStrip(QWidget *client)
+{
+    Panel2 = new QWidget(client);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(0, 0, ClientWidth, 65);
+
+    MemoInput = makeResultStyleBox(Panel2, "MemoInput", QColor(0, 0, 255));
+    MemoInput->setGeometry(10, 2, 273, 25);
+    MemoInput->setMaxLength(InputMaxLength);
+    // Typed text goes through the key filter only; no input method commits.
+    MemoInput->setAttribute(Qt::WA_InputMethodEnabled, false);
+    MemoInput->installEventFilter(this);
+    connect(MemoInput, &QLineEdit::textChanged, this, [this] { Memo1Change(); });
+
+    MemoOutput = makeResultStyleBox(Panel2, "MemoOutput", QColor(255, 0, 0));
+    MemoOutput->setGeometry(10, 34, 273, 25);
+    MemoOutput->setReadOnly(true);
+    MemoOutput->setFocusPolicy(Qt::ClickFocus);
+    MemoOutput->setCursor(Qt::ArrowCursor);
+}
+
+void TPagesDlg::buildBanner(QWidget *client)
+{
+    Panel3 = new TPanel(client);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(301, 3, 233, 56);
+    Panel3->setBevelOuter(TPanel::Bevel::None);
+    Panel3->setBevelInner(TPanel::Bevel::Raised);
+    Panel3->setBevelWidth(3);
+
+    Image4 = new QLabel(Panel3);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setGeometry(14, 13, 32, 32);
+    Image4->setPixmap(bannerIcon());
+
+    auto makeLabel = [this](const char *name, const QString &text, const QRect &rect) {
+        auto *label = new QLabel(text, Panel3);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(rect);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(controls::sansSerifFont(16));
+        setTextColor(label, QColor(255, 0, 0));
+        return label;
+    };
+    Label6 = makeLabel("Label6", QStringLiteral("\u00a9 Brantwick 1999-2026"), {54, 8, 169, 20});
+    Label1 = makeLabel("Label1", QStringLiteral("by Brantwick"), {71, 30, 135, 20});
+}
+
+void TPagesDlg::buildPages(QWidget *client)
+{
+    Panel1 = new TPanel(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 72, 537, 321);
+    Panel1->setBevelOuter(TPanel::Bevel::None);
+    Panel1->setBorderWidth(5);
+
+    PageControl = new TPageControl(Panel1);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setGeometry(0, 0, 529, 297);
+    for (const PageDesign &page : Pages)
+        TabSheets.append(PageControl->addPage(QLatin1String(page.name), QLatin1String(page.caption)));
+    connect(PageControl, &TPageControl::changed, this, [this] { PageControlChange(); });
+
+    buildConversionGroups();
+}
+
+void TPagesDlg::buildConversionGroups()
+{
+    for (const GroupPlacement &placement : GroupPlacements) {
+        const auto &design = catalogueGroup(placement.name);
+        QStringList items;
+        for (const auto &item : design.items)
+            items.append(fromView(item.caption));
+        auto *group = new TRadioGroup(fromView(design.caption), items, design.columns,
+                                      TabSheets[placement.page]);
+        group->setObjectName(QLatin1String(placement.name));
+        group->setGeometry(placement.rect);
+        connect(group, &TRadioGroup::clicked, this, &TPagesDlg::RadioGroupClick);
+        connect(group, &TRadioGroup::exited, this, &TPagesDlg::Focus);
+    }
+}
+
+void TPagesDlg::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    Exit1 = bar->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+
+    Defaults1 = bar->addMenu(QStringLiteral("&Settings"));
+    Defaults1->setObjectName(QStringLiteral("Defaults1"));
+
+    Checkforupdates1 = bar->addAction(QStringLiteral("Check for updates"));
+    Checkforupdates1->setObjectName(QStringLiteral("Checkforupdates1"));
+
+    Help1 = bar->addAction(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+}
+
+void TPagesDlg::FormCreate()
+{
+    for (const auto &design : conversion::conversionCatalogue())
+        ConversionGroups.append(findChild<TRadioGroup *>(fromView(design.name)));
+
+    for (TRadioGroup *group : std::as_const(ConversionGroups)) {
+        for (TGroupButton *button : group->buttons())
+            connect(button, &TGroupButton::mouseUp, this, &TPagesDlg::RadioButtonMouseUp);
+    }
+}
+
+void TPagesDlg::FormActivate()
+{
+    // The default selection: "Inches to Millimeters". Switching the button
+    // on raises the group's click as a user's click would.
+    ConversionGroups.first()->buttons().first()->setChecked(true);
+}
+
+bool TPagesDlg::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && !shownOnce) {
+        shownOnce = true;
+        // The window becomes the program's focused window at its first
+        // showing, also where no window manager hands out the focus.
+        activateWindow();
+    }
+    if (event->type() == QEvent::WindowActivate && !activatedOnce) {
+        activatedOnce = true;
+        const bool handled = QMainWindow::event(event);
+        FormActivate();
+        // At the first showing the input box takes the focus, and its
+        // enter event computes the first result.
+        MemoInput->setFocus(Qt::OtherFocusReason);
+        return handled;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MemoInput) {
+        if (event->type() == QEvent::KeyPress)
+            return MemoKeyPress(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::FocusIn
+            && isEnterReason(static_cast<QFocusEvent *>(event)->reason())) {
+            try {
+                ConvertButtonClick();
+            } catch (const std::exception &error) {
+                controls::showException(error);
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TPagesDlg::PageControlChange()
+{
+    MemoInput->setFocus();
+}
+
+// The character a key press would type, as the input box's key filter
+// sees it; 0 for keys that type nothing (arrows, Delete, Shift+Insert, ...),
+// which are left to the box.
+static char16_t typedCharacter(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const int key = event->key();
+    if (modifiers & Qt::ControlModifier) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return static_cast<char16_t>(key - Qt::Key_A + 1);
+        return key == Qt::Key_Backspace ? 127 : 0;
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return 0;
+    return text.front().unicode();
+}
+
+bool TPagesDlg::MemoKeyPress(const QKeyEvent *event)
+{
+    const char16_t key = typedCharacter(event);
+    if (key == 0)
+        return false;
+    const QString text = MemoInput->text();
+    if (key == u'0' && text.isEmpty())
+        return true;
+    if (key == 8 || key == 9 || (key >= u'0' && key <= u'9'))
+        return false;
+    if (key == u'.')
+        return text.contains(QLatin1Char('.'));
+    if (key == u'-')
+        return text.contains(QLatin1Char('-'));
+    return true;
+}
+
+void TPagesDlg::Memo1Change()
+{
+    const QString text = MemoInput->text();
+    if (text.size() >= 2 && text.front() == QLatin1Char('0')) {
+        const int caret = MemoInput->cursorPosition();
+        // Runs this handler again, nested, for the shorter text.
+        MemoInput->setText(text.mid(1));
+        MemoInput->setCursorPosition(std::max(0, caret - 1));
+    }
+    MemoOutput->setFocus();
+    MemoInput->setFocus();
+}
+
+void TPagesDlg::RadioGroupClick(TRadioGroup *sender)
+{
+    for (TRadioGroup *group : std::as_const(ConversionGroups)) {
+        if (group != sender)
+            group->clearSelection();
+    }
+    for (int i = 0; i < ConversionGroups.size(); ++i) {
+        if (const auto factor = conversion::factorOf(static_cast<std::size_t>(i),
+                                                     ConversionGroups[i]->itemIndex()))
+            Factor = *factor;
+    }
+}
+
+void TPagesDlg::RadioButtonMouseUp(TGroupButton *)
+{
+    MemoInput->setFocus();
+}
+
+void TPagesDlg::Focus(TRadioGroup *)
+{
+    MemoInput->setFocus();
+}
+
+void TPagesDlg::ConvertButtonClick()
+{
+    const std::string result = conversion::convertText(MemoInput->text().toStdString(), Factor,
+                                                       settings::DecimalNumber);
+    MemoOutput->setText(QString::fromStdString(result));
+    MemoInput->setFocus();
+}
+
+void TPagesDlg::Exit1Click()
+{
+    close();
+}

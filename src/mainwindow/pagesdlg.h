@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TGroupButton;
+class TPageControl;
+class TPanel;
+class TRadioGroup;
+
+// The main window: the input and result boxes, the banner, the eight
+// pages of conversions and reference material, and the menu bar.
+//
+// The result is recomputed only when the input box receives the focus;
+// every trigger (typing, a click on an item, a page change, ...) ends by
+// giving the input box the focus, bouncing it through the result box when
+// the input box may already hold it.
+class TPagesDlg : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TPagesDlg(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFrame();
+    void buildTopStrip(QWidget *client);
+    void buildBanner(QWidget *client);
+    void buildPages(QWidget *client);
+    void buildConversionGroups();
+    void buildMenu();
+
+    void FormCreate();
+    void FormActivate();
+    void PageControlChange();
+
+    bool MemoKeyPress(const QKeyEvent *event);
+    void Memo1Change();
+    void RadioGroupClick(TRadioGroup *sender);
+    void RadioButtonMouseUp(TGroupButton *sender);
+    void Focus(TRadioGroup *sender);
+    void ConvertButtonClick();
+    void Exit1Click();
+
+    QWidget *Panel2 = nullptr;
+    QLineEdit *MemoInput = nullptr;
+    QLineEdit *MemoOutput = nullptr;
+    TPanel *Panel3 = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label1 = nullptr;
+    TPanel *Panel1 = nullptr;
+    TPageControl *PageControl = nullptr;
+    QList<QWidget *> TabSheets;
+
+    QAction *Exit1 = nullptr;
+    QMenu *Defaults1 = nullptr;
+    QAction *Checkforupdates1 = nullptr;
+    QAction *Help1 = nullptr;
+
+    // The groups in catalogue order, filled once while the window is created.
+    QList<TRadioGroup *> ConversionGroups;
+    // The selected conversion's factor, or a temperature formula's code.
+    double Factor = 0.0;
+    bool shownOnce = false;
+    bool activatedOnce = false;
+};
