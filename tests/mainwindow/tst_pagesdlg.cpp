@@ -1,1 +1,321 @@
-int main(){}
+#include "app/application.h"
+#include "controls/messagebox.h"
+#include "controls/tpagecontrol.h"
+#include "controls/tradiogroup.h"
+#include "mainwindow/pagesdlg.h"
+#include "settings/options.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+
+class TestPagesDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void frameAndMenu();
+    void typing_data();
+    void typing();
+    void leadingZeroKeepsCaret();
+    void clipboardShortcutsAreDiscardedButPasteWorks();
+    void clickSelectsExclusivelyAcrossPages();
+    void clickOnSelectedItemRecomputes();
+    void keyboardSelectionRecomputesOnLeavingGroup();
+    void pageChangeSendsFocusToInput();
+    void overflowShowsErrorBoxAndKeepsResult();
+    void temperatureFormulas();
+
+private:
+    QLineEdit *input() const { return window->findChild<QLineEdit *>("MemoInput"); }
+    QLineEdit *output() const { return window->findChild<QLineEdit *>("MemoOutput"); }
+    TPageControl *pages() const { return window->findChild<TPageControl *>("PageControl"); }
+    TRadioGroup *group(const char *name) const { return window->findChild<TRadioGroup *>(name); }
+    TGroupButton *item(const char *groupName, int index) const { return group(groupName)->buttons()[index]; }
+    void showPage(int index);
+    void clickItem(const char *groupName, int index);
+    void paste(const QString &text);
+    int selectedItemCount() const;
+
+    std::unique_ptr<TPagesDlg> window;
+    QList<controls::MessageRequest> messages;
+};
+
+void TestPagesDlg::init()
+{
+    settings::DecimalNumber = 0;
+    messages.clear();
+    controls::setMessageBoxHandler([this](const controls::MessageRequest &request) {
+        messages.append(request);
+        return QMessageBox::Ok;
+    });
+    QGuiApplication::clipboard()->clear();
+    window = std::make_unique<TPagesDlg>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestPagesDlg::cleanup()
+{
+    window.reset();
+    controls::setMessageBoxHandler(nullptr);
+}
+
+void TestPagesDlg::showPage(int index)
+{
+    QTest::mouseClick(pages(), Qt::LeftButton, {}, pages()->tabRect(index).center());
+    QCOMPARE(pages()->currentIndex(), index);
+}
+
+void TestPagesDlg::clickItem(const char *groupName, int index)
+{
+    QTest::mouseClick(item(groupName, index), Qt::LeftButton);
+}
+
+void TestPagesDlg::paste(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(input(), Qt::Key_Insert, Qt::ShiftModifier);
+}
+
+int TestPagesDlg::selectedItemCount() const
+{
+    int count = 0;
+    for (auto *radioGroup : window->findChildren<TRadioGroup *>()) {
+        for (auto *button : radioGroup->buttons())
+            count += button->isChecked() ? 1 : 0;
+    }
+    return count;
+}
+
+void TestPagesDlg::startState()
+{
+    QCOMPARE(pages()->currentIndex(), 0);
+    QVERIFY(input()->hasFocus());
+    QCOMPARE(input()->text(), QString());
+    QVERIFY(item("LengthI2M", 0)->isChecked());
+    QCOMPARE(selectedItemCount(), 1);
+    QCOMPARE(output()->text(), QStringLiteral(" 0"));
+}
+
+void TestPagesDlg::frameAndMenu()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("Calvane v4.3"));
+    QCOMPARE(window->centralWidget()->size(), QSize(542, 375));
+    QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(window->windowFlags() & Qt::WindowSystemMenuHint));
+
+    QStringList bar;
+    for (QAction *action : window->menuBar()->actions())
+        bar << action->text();
+    QCOMPARE(bar, QStringList({"E&xit", "&Settings", "Check for updates", "&Help"}));
+
+    QStringList captions;
+    for (int i = 0; i < pages()->count(); ++i)
+        captions << pages()->tabCaption(i);
+    QCOMPARE(captions, QStringList({"&Length", "&Weight", "&Area", "&Volume", "V&elocity",
+                                    "Te&mperatures && Dates",
+                                    "&Pressures, Energy, Power && Fuel Consumption",
+                                    "A&bout the Author"}));
+    QVERIFY(pages()->rowCount() >= 2);
+    // Every tab is whole and inside the control.
+    for (int i = 0; i < pages()->count(); ++i)
+        QVERIFY(pages()->rect().contains(pages()->tabRect(i)));
+}
+
+void TestPagesDlg::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::addRow("zero into empty box is discarded") << "0" << 0 << "" << " 0";
+    QTest::addRow("fraction") << ".5" << 2 << ".5" << "12.70";
+    QTest::addRow("second point discarded") << "1..2." << 1 << "1.2" << "30.5";
+    QTest::addRow("second minus discarded") << "-3-" << 0 << "-3" << "-76";
+    QTest::addRow("minus after digits stays, converts the digits") << "5-" << 0 << "5-" << "127";
+    QTest::addRow("letters, blanks and Enter discarded") << "a 1\rE2x" << 0 << "12" << "305";
+    QTest::addRow("at most 15 characters") << "12345678901234567" << 0 << "123456789012345"
+                                           << "3135802440913563";
+}
+
+void TestPagesDlg::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    settings::DecimalNumber = decimals;
+    QTest::keyClicks(input(), keys);
+    QCOMPARE(input()->text(), text);
+    QCOMPARE(output()->text(), result);
+    QVERIFY(input()->hasFocus());
+}
+
+void TestPagesDlg::leadingZeroKeepsCaret()
+{
+    QTest::keyClicks(input(), "5");
+    QTest::keyClick(input(), Qt::Key_Home);
+    QTest::keyClick(input(), '0');
+    QCOMPARE(input()->text(), QStringLiteral("5"));
+    QCOMPARE(input()->cursorPosition(), 0);
+
+    // "50" with the 5 deleted leaves a lone "0"; a point typed after it
+    // drops the zero and leaves the caret after the point.
+    QTest::keyClick(input(), Qt::Key_End);
+    QTest::keyClick(input(), '0');
+    QTest::keyClick(input(), Qt::Key_Left);
+    QTest::keyClick(input(), Qt::Key_Backspace);
+    QCOMPARE(input()->text(), QStringLiteral("0"));
+    QTest::keyClick(input(), Qt::Key_End);
+    QTest::keyClick(input(), '.');
+    QCOMPARE(input()->text(), QStringLiteral("."));
+    QCOMPARE(input()->cursorPosition(), 1);
+
+    // A pasted run of zeros is removed one by one.
+    input()->clear();
+    paste("0007");
+    QCOMPARE(input()->text(), QStringLiteral("7"));
+    QCOMPARE(output()->text(), QStringLiteral("178"));
+}
+
+void TestPagesDlg::clipboardShortcutsAreDiscardedButPasteWorks()
+{
+    QTest::keyClicks(input(), "12");
+    QGuiApplication::clipboard()->setText("99");
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z})
+        QTest::keyClick(input(), key, Qt::ControlModifier);
+    QCOMPARE(input()->text(), QStringLiteral("12"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("99"));
+
+    // Shift+Insert pastes unfiltered, within the 15-character limit.
+    paste("e1-x");
+    QCOMPARE(input()->text(), QStringLiteral("12e1-x"));
+    QCOMPARE(output()->text(), QStringLiteral("305"));
+
+    // So does the context menu's Paste.
+    input()->clear();
+    QGuiApplication::clipboard()->setText("1e2345678901234567");
+    std::unique_ptr<QMenu> menu(input()->createStandardContextMenu());
+    QAction *pasteAction = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith("&Paste"))
+            pasteAction = action;
+    }
+    QVERIFY(pasteAction);
+    pasteAction->trigger();
+    QCOMPARE(input()->text(), QStringLiteral("1e2345678901234"));
+    QCOMPARE(output()->text(), QStringLiteral("+Inf"));
+}
+
+void TestPagesDlg::clickSelectsExclusivelyAcrossPages()
+{
+    QTest::keyClicks(input(), "12");
+    clickItem("LengthI2M", 2); // Feet to Meters
+    QCOMPARE(output()->text(), QStringLiteral(" 4"));
+    QVERIFY(input()->hasFocus());
+
+    settings::DecimalNumber = 2;
+    showPage(1);
+    QCOMPARE(output()->text(), QStringLiteral(" 4")); // the input box kept the focus
+    clickItem("WeightOther", 1); // Stones to Pounds
+    QCOMPARE(output()->text(), QStringLiteral("168.00"));
+    QCOMPARE(group("LengthI2M")->itemIndex(), -1);
+    QCOMPARE(selectedItemCount(), 1);
+
+    // The selection survives page changes and keeps driving the result.
+    showPage(0);
+    showPage(1);
+    QVERIFY(item("WeightOther", 1)->isChecked());
+    QTest::keyClick(input(), Qt::Key_Backspace);
+    QCOMPARE(output()->text(), QStringLiteral("14.00"));
+}
+
+void TestPagesDlg::clickOnSelectedItemRecomputes()
+{
+    QTest::keyClicks(input(), "3");
+    QCOMPARE(output()->text(), QStringLiteral("76"));
+    settings::DecimalNumber = 3;
+    clickItem("LengthI2M", 0);
+    QCOMPARE(output()->text(), QStringLiteral("76.200"));
+    // A right-button release over an item also recomputes.
+    settings::DecimalNumber = 1;
+    QTest::mouseClick(item("LengthM2I", 3), Qt::RightButton);
+    QCOMPARE(output()->text(), QStringLiteral("76.2"));
+    QVERIFY(input()->hasFocus());
+}
+
+void TestPagesDlg::keyboardSelectionRecomputesOnLeavingGroup()
+{
+    QTest::keyClicks(input(), "2");
+    QCOMPARE(output()->text(), QStringLiteral("51"));
+    QTest::keyClick(input(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), item("LengthI2M", 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(item("LengthI2M", 1)->isChecked());
+    QCOMPARE(output()->text(), QStringLiteral("51")); // not yet
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(input()->hasFocus());
+    QCOMPARE(output()->text(), QStringLiteral(" 5"));
+}
+
+void TestPagesDlg::pageChangeSendsFocusToInput()
+{
+    QTest::keyClicks(input(), "10");
+    QTest::mousePress(item("LengthM2I", 0), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), item("LengthM2I", 0));
+    // Alt+W brings up the Weight page by its mnemonic.
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
+    QCOMPARE(pages()->currentIndex(), 1);
+    QVERIFY(input()->hasFocus());
+    QCOMPARE(output()->text(), QStringLiteral("254"));
+}
+
+void TestPagesDlg::overflowShowsErrorBoxAndKeepsResult()
+{
+    QTest::keyClicks(input(), "7");
+    QCOMPARE(output()->text(), QStringLiteral("178"));
+    input()->selectAll();
+    paste("1e308");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(messages[0].caption, QStringLiteral("Calvane v4.2"));
+    QCOMPARE(messages[0].text, QStringLiteral("Floating point overflow."));
+    QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(output()->text(), QStringLiteral("178"));
+    // The program goes on.
+    input()->selectAll();
+    QTest::keyClicks(input(), "4");
+    QCOMPARE(output()->text(), QStringLiteral("102"));
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestPagesDlg::temperatureFormulas()
+{
+    settings::DecimalNumber = 2;
+    showPage(5);
+    QTest::keyClicks(input(), "37");
+    clickItem("Temperature", 1);
+    QCOMPARE(output()->text(), QStringLiteral("98.60"));
+    clickItem("Temperature", 0);
+    QCOMPARE(output()->text(), QStringLiteral("2.78"));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.setTitle(QStringLiteral("Calvane v4.2"));
+    TestPagesDlg test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pagesdlg.moc"
