@@ -173,7 +173,12 @@ void TPageControl::paintEvent(QPaintEvent *)
                           : first       ? QStyleOptionTab::Beginning
                           : last        ? QStyleOptionTab::End
                                         : QStyleOptionTab::Middle;
+        // Some styles paint a selected tab below its rectangle, trusting the
+        // bounds of a one-row tab bar; keep each tab to its own place.
+        painter.save();
+        painter.setClipRect(option.rect.adjusted(0, 0, 0, 1));
         style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+        painter.restore();
     };
     for (int i = 0; i < count(); ++i) {
         if (i != m_current)

@@ -4,6 +4,36 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
+
+namespace {
+
+// The classic toolkit sets a radio button's caption closer to its circle;
+// the long conversion captions need those pixels to fit their groups.
+class GroupButtonStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_RadioButtonLabelSpacing)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle *groupButtonStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GroupButtonStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
 
 void TGroupButton::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -18,6 +48,7 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int c
     m_group->setExclusive(true);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new TGroupButton(items[i], this);
+        button->setStyle(groupButtonStyle());
         m_group->addButton(button, i);
         m_buttons.append(button);
         updateTabStop(button);
