@@ -5,6 +5,7 @@
 #include "mainwindow/pagesdlg.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TApplication application(argc, argv);
+    // Keep the real settings file out of the measurement.
+    const QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     TPagesDlg window;
     window.show();
     if (!QTest::qWaitForWindowActive(&window)) {

@@ -9,19 +9,27 @@
 #include "conversion/convert.h"
 #include "mainwindow/bannericon.h"
 #include "settings/options.h"
+#include "settings/reginifile.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
 constexpr int ClientWidth = 542;
 constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
+constexpr int DecimalItems = 11;
+
+const QString RegistryKey = QStringLiteral("Software\\Brantwick");
+const QString RegistrySection = QStringLiteral("Calvane");
 
 struct PageDesign {
     const char *name;
@@ -105,6 +113,18 @@ QLineEdit *makeResultStyleBox(QWidget *parent, const char *name, const QColor &c
 
 // Focus changes that do not count as the input box being entered: the
 // window coming back to the front, or a menu or popup closing.
+// Runs an event handler; an error escaping it goes to the standard error
+// box and the program goes on.
+template <typename Handler>
+void guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        controls::showException(error);
+    }
+}
+
 bool isEnterReason(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
@@ -230,10 +250,34 @@ void TPagesDlg::buildMenu()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     Exit1 = bar->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
 
     Defaults1 = bar->addMenu(QStringLiteral("&Settings"));
     Defaults1->setObjectName(QStringLiteral("Defaults1"));
+    // The items carry tick marks that only the handlers set: each click
+    // first undoes the tick change Qt makes by itself.
+    auto addItem = [this](const char *name, const QString &caption, auto handler) {
+        QAction *action = Defaults1->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [action, handler](bool checked) {
+            action->setChecked(!checked);
+            guarded([&] { handler(action); });
+        });
+        return action;
+    };
+    auto decimalsClick = [this](QAction *sender) { DP2Click(sender); };
+    DP.append(addItem("DP0", QStringLiteral("  &No Decimal place"), decimalsClick));
+    DP.append(addItem("DP1", QStringLiteral("  &1 decimal place"), decimalsClick));
+    for (int i = 2; i <= 9; ++i) {
+        const QByteArray name = "DP" + QByteArray::number(i);
+        DP.append(addItem(name.constData(), QStringLiteral("  &%1 decimal places").arg(i), decimalsClick));
+    }
+    DP.append(addItem("DP10", QStringLiteral("1&0 decmial places"), decimalsClick));
+    CenteronScreen = addItem("CenteronScreen", QStringLiteral("&Display on Screen Center"),
+                             [this](QAction *) { CenteronScreenClick(); });
+    StayonTop1 = addItem("StayonTop1", QStringLiteral("&Stay on Top"),
+                         [this](QAction *) { StayonTop1Click(); });
 
     Checkforupdates1 = bar->addAction(QStringLiteral("Check for updates"));
     Checkforupdates1->setObjectName(QStringLiteral("Checkforupdates1"));
@@ -244,8 +288,13 @@ void TPagesDlg::buildMenu()
 
 void TPagesDlg::FormCreate()
 {
+    loadSettings();
+
     for (const auto &design : conversion::conversionCatalogue())
         ConversionGroups.append(findChild<TRadioGroup *>(fromView(design.name)));
+
+    if (settings::DecimalNumber >= 0 && settings::DecimalNumber < DecimalItems)
+        DP[settings::DecimalNumber]->setChecked(true);
 
     for (TRadioGroup *group : std::as_const(ConversionGroups)) {
         for (TGroupButton *button : group->buttons())
@@ -260,10 +309,55 @@ void TPagesDlg::FormActivate()
     ConversionGroups.first()->buttons().first()->setChecked(true);
 }
 
+void TPagesDlg::loadSettings()
+{
+    {
+        const settings::TRegIniFile registry(RegistryKey);
+        settings::DecimalNumber = registry.ReadInteger(RegistrySection, QStringLiteral("Decimal Number"), 0);
+        const int left = registry.ReadInteger(RegistrySection, QStringLiteral("Left"), x());
+        const int top = registry.ReadInteger(RegistrySection, QStringLiteral("Top"), y());
+        move(left, top);
+        settings::CenterFlag = registry.ReadInteger(RegistrySection, QStringLiteral("Center"), 0);
+        settings::StayOnTopFlag = registry.ReadInteger(RegistrySection, QStringLiteral("StayOnTop"), 0);
+    }
+    // Odd stored values (such as 2) leave the window normal and unticked.
+    if (settings::StayOnTopFlag == 0 || settings::StayOnTopFlag == 1) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, settings::StayOnTopFlag == 1);
+        StayonTop1->setChecked(settings::StayOnTopFlag == 1);
+    }
+    if (settings::CenterFlag == 1) {
+        centreAtFirstShowing = true;
+        CenteronScreen->setChecked(true);
+    }
+}
+
+// Centres the window's outer frame on the primary screen, truncating and
+// never above or left of the screen's corner.
+void TPagesDlg::moveToScreenCentre()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+}
+
+void TPagesDlg::setStayOnTop(bool on)
+{
+    // Changing the flag on the native window keeps it from being re-created.
+    if (QWindow *handle = windowHandle())
+        handle->setFlag(Qt::WindowStaysOnTopHint, on);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
 bool TPagesDlg::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && !shownOnce) {
         shownOnce = true;
+        if (centreAtFirstShowing) {
+            centreAtFirstShowing = false;
+            moveToScreenCentre();
+        }
         // The window becomes the program's focused window at its first
         // showing, also where no window manager hands out the focus.
         activateWindow();
@@ -287,11 +381,7 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
             return MemoKeyPress(static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::FocusIn
             && isEnterReason(static_cast<QFocusEvent *>(event)->reason())) {
-            try {
-                ConvertButtonClick();
-            } catch (const std::exception &error) {
-                controls::showException(error);
-            }
+            guarded([this] { ConvertButtonClick(); });
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -399,5 +489,53 @@ void TPagesDlg::ConvertButtonClick()
 
 void TPagesDlg::Exit1Click()
 {
+    {
+        settings::TRegIniFile registry(RegistryKey);
+        registry.WriteInteger(RegistrySection, QStringLiteral("Decimal Number"), settings::DecimalNumber);
+        registry.WriteInteger(RegistrySection, QStringLiteral("Left"), x());
+        registry.WriteInteger(RegistrySection, QStringLiteral("Top"), y());
+        registry.WriteInteger(RegistrySection, QStringLiteral("Center"), settings::CenterFlag);
+        registry.WriteInteger(RegistrySection, QStringLiteral("StayOnTop"), settings::StayOnTopFlag);
+    }
     close();
+}
+
+void TPagesDlg::DP2Click(QAction *sender)
+{
+    for (int i = 0; i < DecimalItems; ++i)
+        Defaults1->actions()[i]->setChecked(false);
+    sender->setChecked(true);
+    for (int i = 0; i < DecimalItems; ++i) {
+        if (DP[i]->isChecked())
+            settings::DecimalNumber = i;
+    }
+    // The detour makes the input box's enter event fire, so the result
+    // follows at once whichever page is showing.
+    MemoOutput->setFocus();
+    MemoInput->setFocus();
+}
+
+void TPagesDlg::CenteronScreenClick()
+{
+    if (CenteronScreen->isChecked()) {
+        CenteronScreen->setChecked(false);
+        settings::CenterFlag = 0;
+    } else {
+        moveToScreenCentre();
+        CenteronScreen->setChecked(true);
+        settings::CenterFlag = 1;
+    }
+}
+
+void TPagesDlg::StayonTop1Click()
+{
+    if (StayonTop1->isChecked()) {
+        StayonTop1->setChecked(false);
+        setStayOnTop(false);
+        settings::StayOnTopFlag = 0;
+    } else {
+        StayonTop1->setChecked(true);
+        setStayOnTop(true);
+        settings::StayOnTopFlag = 1;
+    }
 }

@@ -48,6 +48,13 @@ private:
     void Focus(TRadioGroup *sender);
     void ConvertButtonClick();
     void Exit1Click();
+    void DP2Click(QAction *sender);
+    void CenteronScreenClick();
+    void StayonTop1Click();
+
+    void loadSettings();
+    void moveToScreenCentre();
+    void setStayOnTop(bool on);
 
     QWidget *Panel2 = nullptr;
     QLineEdit *MemoInput = nullptr;
@@ -62,6 +69,9 @@ private:
 
     QAction *Exit1 = nullptr;
     QMenu *Defaults1 = nullptr;
+    QList<QAction *> DP; // DP0 ... DP10
+    QAction *CenteronScreen = nullptr;
+    QAction *StayonTop1 = nullptr;
     QAction *Checkforupdates1 = nullptr;
     QAction *Help1 = nullptr;
 
@@ -69,6 +79,8 @@ private:
     QList<TRadioGroup *> ConversionGroups;
     // The selected conversion's factor, or a temperature formula's code.
     double Factor = 0.0;
+    // Screen-centre placement, applied once at the first showing.
+    bool centreAtFirstShowing = false;
     bool shownOnce = false;
     bool activatedOnce = false;
 };

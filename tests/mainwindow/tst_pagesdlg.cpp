@@ -1,9 +1,7 @@
 #include "app/application.h"
-#include "controls/messagebox.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
-#include "mainwindow/pagesdlg.h"
-#include "settings/options.h"
+#include "windowfixture.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -13,7 +11,7 @@
 
 #include <memory>
 
-class TestPagesDlg : public QObject
+class TestPagesDlg : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -44,29 +42,18 @@ private:
     void clickItem(const char *groupName, int index);
     void paste(const QString &text);
     int selectedItemCount() const;
-
-    std::unique_ptr<TPagesDlg> window;
-    QList<controls::MessageRequest> messages;
 };
 
 void TestPagesDlg::init()
 {
-    settings::DecimalNumber = 0;
-    messages.clear();
-    controls::setMessageBoxHandler([this](const controls::MessageRequest &request) {
-        messages.append(request);
-        return QMessageBox::Ok;
-    });
+    resetEnvironment();
     QGuiApplication::clipboard()->clear();
-    window = std::make_unique<TPagesDlg>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(createWindow());
 }
 
 void TestPagesDlg::cleanup()
 {
-    window.reset();
-    controls::setMessageBoxHandler(nullptr);
+    tearDown();
 }
 
 void TestPagesDlg::showPage(int index)

@@ -1,0 +1,326 @@
+#include "app/application.h"
+#include "settings/reginifile.h"
+#include "windowfixture.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+#include <csignal>
+#include <sys/resource.h>
+
+class TestSettingsMenu : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuCaptions();
+    void firstRunUsesDefaults();
+    void exitWritesAllFiveValues();
+    void secondWindowRestoresEverything();
+    void oddStoredValues_data();
+    void oddStoredValues();
+    void centredAtFirstShowing();
+    void decimalPlacesFollowAtOnce();
+    void centreToggle();
+    void stayOnTopToggle();
+    void plainCloseSavesNothing();
+    void exitFailureWhenNothingCanBeCreated();
+    void exitFailureKeepsEarlierValues();
+
+private:
+    QAction *menuItem(const char *name) const { return window->findChild<QAction *>(name); }
+    QLineEdit *output() const { return window->findChild<QLineEdit *>("MemoOutput"); }
+    int tickedDecimalItem() const;
+    bool staysOnTop() const { return window->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
+    void store(const QByteArray &content);
+    QByteArray stored() const;
+    QPoint screenCentrePosition() const;
+};
+
+void TestSettingsMenu::init()
+{
+    resetEnvironment();
+}
+
+void TestSettingsMenu::cleanup()
+{
+    tearDown();
+}
+
+int TestSettingsMenu::tickedDecimalItem() const
+{
+    int ticked = -1;
+    const QList<QAction *> items = window->findChild<QMenu *>("Defaults1")->actions();
+    for (int i = 0; i <= 10; ++i) {
+        if (items[i]->isChecked()) {
+            if (ticked != -1)
+                return -2; // more than one
+            ticked = i;
+        }
+    }
+    return ticked;
+}
+
+void TestSettingsMenu::store(const QByteArray &content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray TestSettingsMenu::stored() const
+{
+    QFile file(settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QPoint TestSettingsMenu::screenCentrePosition() const
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = window->frameGeometry().size();
+    return {std::max(0, (screen.width() - outer.width()) / 2),
+            std::max(0, (screen.height() - outer.height()) / 2)};
+}
+
+void TestSettingsMenu::menuCaptions()
+{
+    QVERIFY(createWindow());
+    QStringList captions;
+    for (QAction *item : window->findChild<QMenu *>("Defaults1")->actions())
+        captions << item->text();
+    QCOMPARE(captions, QStringList({"  &No Decimal place", "  &1 decimal place", "  &2 decimal places",
+                                    "  &3 decimal places", "  &4 decimal places", "  &5 decimal places",
+                                    "  &6 decimal places", "  &7 decimal places", "  &8 decimal places",
+                                    "  &9 decimal places", "1&0 decmial places",
+                                    "&Display on Screen Center", "&Stay on Top"}));
+}
+
+void TestSettingsMenu::firstRunUsesDefaults()
+{
+    QVERIFY(createWindow());
+    QCOMPARE(tickedDecimalItem(), 0);
+    QVERIFY(!menuItem("CenteronScreen")->isChecked());
+    QVERIFY(!menuItem("StayonTop1")->isChecked());
+    QVERIFY(!staysOnTop());
+    QCOMPARE(window->pos(), QPoint(482, 151));
+    QCOMPARE(output()->text(), QStringLiteral(" 0"));
+    // The first run leaves the empty file behind.
+    QCOMPARE(stored(), QByteArray());
+}
+
+void TestSettingsMenu::exitWritesAllFiveValues()
+{
+    QVERIFY(createWindow());
+    menuItem("DP2")->trigger();
+    menuItem("Exit1")->trigger();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(stored(), QByteArray("[Calvane]\nDecimal Number=2\nLeft=482\nTop=151\nCenter=0\nStayOnTop=0\n"));
+    QVERIFY(messages.isEmpty());
+}
+
+void TestSettingsMenu::secondWindowRestoresEverything()
+{
+    QVERIFY(createWindow());
+    menuItem("DP4")->trigger();
+    menuItem("StayonTop1")->trigger();
+    window->move(120, 64);
+    menuItem("Exit1")->trigger();
+
+    settings::DecimalNumber = 0;
+    settings::StayOnTopFlag = 0;
+    QVERIFY(createWindow());
+    QCOMPARE(tickedDecimalItem(), 4);
+    QCOMPARE(output()->text(), QStringLiteral("0.0000"));
+    QVERIFY(menuItem("StayonTop1")->isChecked());
+    QVERIFY(staysOnTop());
+    QVERIFY(!menuItem("CenteronScreen")->isChecked());
+    QCOMPARE(window->pos(), QPoint(120, 64));
+}
+
+void TestSettingsMenu::oddStoredValues_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("tickedItem");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::addRow("11 places: nothing ticked, used as is")
+        << QByteArray("[Calvane]\nDecimal Number=11\n") << -1 << "0.00000000000" << QPoint(482, 151);
+    QTest::addRow("minus one: scientific")
+        << QByteArray("[Calvane]\nDecimal Number=-1\n") << -1 << " 0.0E+0000" << QPoint(482, 151);
+    QTest::addRow("stay on top 2: normal window")
+        << QByteArray("[Calvane]\nStayOnTop=2\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("center 5: stored position, even off screen")
+        << QByteArray("[Calvane]\nCenter=5\nLeft=3000\nTop=5000\n") << 0 << " 0" << QPoint(3000, 5000);
+    QTest::addRow("blanks before digits read, after digits default")
+        << QByteArray("[Calvane]\nDecimal Number=  3\nLeft=7 \n") << 3 << "0.000" << QPoint(482, 151);
+    QTest::addRow("hexadecimal")
+        << QByteArray("[Calvane]\nDecimal Number=$A\nTop=0x20\n") << 10 << "0.0000000000" << QPoint(482, 32);
+}
+
+// Odd values are used as read and written back unchanged by Exit.
+void TestSettingsMenu::oddStoredValues()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, tickedItem);
+    QFETCH(QString, result);
+    QFETCH(QPoint, position);
+    store(content);
+    QVERIFY(createWindow());
+    QCOMPARE(tickedDecimalItem(), tickedItem);
+    QCOMPARE(output()->text(), result);
+    QCOMPARE(window->pos(), position);
+    QVERIFY(!menuItem("StayonTop1")->isChecked());
+    QVERIFY(!staysOnTop());
+    QVERIFY(!menuItem("CenteronScreen")->isChecked());
+
+    const int decimals = settings::DecimalNumber;
+    const int center = settings::CenterFlag;
+    const int stayOnTop = settings::StayOnTopFlag;
+    menuItem("Exit1")->trigger();
+    const settings::TRegIniFile registry("Software\\Brantwick");
+    QCOMPARE(registry.ReadInteger("Calvane", "Decimal Number", -99), decimals);
+    QCOMPARE(registry.ReadInteger("Calvane", "Center", -99), center);
+    QCOMPARE(registry.ReadInteger("Calvane", "StayOnTop", -99), stayOnTop);
+    QCOMPARE(registry.ReadInteger("Calvane", "Left", -99), position.x());
+}
+
+void TestSettingsMenu::centredAtFirstShowing()
+{
+    store("[Calvane]\nCenter=1\nLeft=10\nTop=20\n");
+    QVERIFY(createWindow());
+    QVERIFY(menuItem("CenteronScreen")->isChecked());
+    QCOMPARE(window->pos(), screenCentrePosition());
+    QVERIFY(window->pos() != QPoint(10, 20));
+
+    // Later showings leave the window where it is.
+    window->move(33, 44);
+    window->hide();
+    window->show();
+    QCOMPARE(window->pos(), QPoint(33, 44));
+}
+
+void TestSettingsMenu::decimalPlacesFollowAtOnce()
+{
+    QVERIFY(createWindow());
+    QTest::keyClicks(window->findChild<QLineEdit *>("MemoInput"), "12");
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier); // the Area page
+    menuItem("DP5")->trigger();
+    QCOMPARE(settings::DecimalNumber, 5);
+    QCOMPARE(tickedDecimalItem(), 5);
+    QCOMPARE(output()->text(), QStringLiteral("304.80000"));
+    menuItem("DP5")->trigger();
+    QCOMPARE(tickedDecimalItem(), 5);
+
+    // Through the real menu: open "&Settings" on the bar, click an item.
+    QMenuBar *bar = window->menuBar();
+    auto *menu = window->findChild<QMenu *>("Defaults1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menuItem("DP10")).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(tickedDecimalItem(), 10);
+    QCOMPARE(output()->text(), QStringLiteral("304.8000000000"));
+}
+
+void TestSettingsMenu::centreToggle()
+{
+    store("[Calvane]\nCenter=1\n");
+    QVERIFY(createWindow());
+    window->move(5, 6);
+    menuItem("CenteronScreen")->trigger();
+    QVERIFY(!menuItem("CenteronScreen")->isChecked());
+    QCOMPARE(settings::CenterFlag, 0);
+    QCOMPARE(window->pos(), QPoint(5, 6));
+
+    menuItem("CenteronScreen")->trigger();
+    QVERIFY(menuItem("CenteronScreen")->isChecked());
+    QCOMPARE(settings::CenterFlag, 1);
+    QCOMPARE(window->pos(), screenCentrePosition());
+}
+
+void TestSettingsMenu::stayOnTopToggle()
+{
+    store("[Calvane]\nStayOnTop=2\n");
+    QVERIFY(createWindow());
+    menuItem("StayonTop1")->trigger();
+    QVERIFY(menuItem("StayonTop1")->isChecked());
+    QVERIFY(staysOnTop());
+    QCOMPARE(settings::StayOnTopFlag, 1);
+    QVERIFY(window->isVisible());
+
+    menuItem("StayonTop1")->trigger();
+    QVERIFY(!menuItem("StayonTop1")->isChecked());
+    QVERIFY(!staysOnTop());
+    QCOMPARE(settings::StayOnTopFlag, 0);
+}
+
+void TestSettingsMenu::plainCloseSavesNothing()
+{
+    store("[Calvane]\nDecimal Number=1\n");
+    QVERIFY(createWindow());
+    menuItem("DP3")->trigger();
+    QVERIFY(window->close());
+    QCOMPARE(stored(), QByteArray("[Calvane]\nDecimal Number=1\n"));
+}
+
+void TestSettingsMenu::exitFailureWhenNothingCanBeCreated()
+{
+    QFile blocker(configHome->filePath("Software"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(createWindow());
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(tickedDecimalItem(), 0);
+
+    menuItem("Exit1")->trigger();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(messages[0].caption, QStringLiteral("Calvane v4.2"));
+    QCOMPARE(messages[0].text, QStringLiteral("Failed to create key Calvane."));
+    QVERIFY(window->isVisible());
+}
+
+void TestSettingsMenu::exitFailureKeepsEarlierValues()
+{
+    store("[Calvane]\n");
+    QVERIFY(createWindow());
+    // Files may grow to 40 bytes: room for the first two values only.
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 40;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    menuItem("Exit1")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("Failed to set data for 'Top'."));
+    QCOMPARE(stored(), QByteArray("[Calvane]\nDecimal Number=0\nLeft=482\n"));
+    QVERIFY(window->isVisible());
+    // Exit can be chosen again.
+    messages.clear();
+    menuItem("Exit1")->trigger();
+    QVERIFY(messages.isEmpty());
+    QVERIFY(!window->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.setTitle(QStringLiteral("Calvane v4.2"));
+    TestSettingsMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingsmenu.moc"

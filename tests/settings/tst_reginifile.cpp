@@ -1,0 +1,203 @@
+#include "settings/reginifile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+using settings::TRegIniFile;
+
+namespace {
+const QString Key = QStringLiteral("Software\\Brantwick");
+const QString Section = QStringLiteral("Calvane");
+constexpr std::int32_t Default = -777;
+} // namespace
+
+class TestRegIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readIntegerText_data();
+    void readIntegerText();
+    void openingCreatesFolderAndEmptyFile();
+    void reading_data();
+    void reading();
+    void writeCreatesSectionThenReplacesValue();
+    void writeKeepsWhatItDoesNotKnow();
+    void writeKeepsLineEndsAndByteOrderMark();
+    void blockedFolderReadsDefaultsAndFailsWrites();
+
+private:
+    QString filePath() const { return home->filePath("Software/Brantwick.ini"); }
+    void writeFile(const QByteArray &content);
+    QByteArray readFile() const;
+
+    std::unique_ptr<QTemporaryDir> home;
+};
+
+void TestRegIniFile::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", home->path().toLocal8Bit());
+}
+
+void TestRegIniFile::cleanup()
+{
+    home.reset();
+}
+
+void TestRegIniFile::writeFile(const QByteArray &content)
+{
+    QVERIFY(QDir().mkpath(home->filePath("Software")));
+    QFile file(filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray TestRegIniFile::readFile() const
+{
+    QFile file(filePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void TestRegIniFile::readIntegerText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+
+    const int max = std::numeric_limits<std::int32_t>::max();
+    const int min = std::numeric_limits<std::int32_t>::min();
+    QTest::addRow("decimal") << QByteArray("5") << true << 5;
+    QTest::addRow("negative") << QByteArray("-12") << true << -12;
+    QTest::addRow("plus sign") << QByteArray("+7") << true << 7;
+    QTest::addRow("leading blanks") << QByteArray("   42") << true << 42;
+    QTest::addRow("leading zeros") << QByteArray("007") << true << 7;
+    QTest::addRow("dollar hex") << QByteArray("$1F") << true << 31;
+    QTest::addRow("x hex") << QByteArray("x1f") << true << 31;
+    QTest::addRow("capital X hex") << QByteArray("X10") << true << 16;
+    QTest::addRow("0x hex") << QByteArray("0x10") << true << 16;
+    QTest::addRow("negative hex") << QByteArray("-$10") << true << -16;
+    QTest::addRow("hex is a 32-bit pattern") << QByteArray("$FFFFFFFF") << true << -1;
+    QTest::addRow("largest") << QByteArray("2147483647") << true << max;
+    QTest::addRow("smallest") << QByteArray("-2147483648") << true << min;
+    QTest::addRow("too large") << QByteArray("2147483648") << false << 0;
+    QTest::addRow("too small") << QByteArray("-2147483649") << false << 0;
+    QTest::addRow("hex beyond 32 bits") << QByteArray("$100000000") << false << 0;
+    QTest::addRow("very long") << QByteArray(10000, '9') << false << 0;
+    QTest::addRow("empty") << QByteArray("") << false << 0;
+    QTest::addRow("blanks only") << QByteArray("  ") << false << 0;
+    QTest::addRow("trailing blank") << QByteArray("12 ") << false << 0;
+    QTest::addRow("trailing letter") << QByteArray("12a") << false << 0;
+    QTest::addRow("sign only") << QByteArray("-") << false << 0;
+    QTest::addRow("hex prefix only") << QByteArray("0x") << false << 0;
+    QTest::addRow("blank after sign") << QByteArray("- 5") << false << 0;
+    QTest::addRow("fraction") << QByteArray("1.5") << false << 0;
+    QTest::addRow("tab is no blank") << QByteArray("\t5") << false << 0;
+}
+
+void TestRegIniFile::readIntegerText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const auto result = settings::readIntegerText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, value);
+}
+
+void TestRegIniFile::openingCreatesFolderAndEmptyFile()
+{
+    const TRegIniFile registry(Key);
+    QVERIFY(registry.isOpen());
+    QCOMPARE(registry.fileName(), filePath());
+    QCOMPARE(readFile(), QByteArray());
+    QCOMPARE(registry.ReadInteger(Section, "Left", Default), Default);
+}
+
+void TestRegIniFile::reading_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("left");
+
+    QTest::addRow("stored") << QByteArray("[Calvane]\nLeft=300\n") << 300;
+    QTest::addRow("no section") << QByteArray("[Other]\nLeft=300\n") << Default;
+    QTest::addRow("value in another section") << QByteArray("[Calvane]\nTop=1\n[Other]\nLeft=300\n") << Default;
+    QTest::addRow("no value") << QByteArray("[Calvane]\nTop=300\n") << Default;
+    QTest::addRow("empty value") << QByteArray("[Calvane]\nLeft=\n") << Default;
+    QTest::addRow("not a number") << QByteArray("[Calvane]\nLeft=abc\n") << Default;
+    QTest::addRow("names ignore case") << QByteArray("[calvane]\nLEFT=-12\n") << -12;
+    QTest::addRow("first of two lines wins") << QByteArray("[Calvane]\nLeft=1\nLeft=2\n") << 1;
+    QTest::addRow("text ends at a zero byte") << QByteArray("[Calvane]\nLeft=25\0xyz\n", 22) << 25;
+    QTest::addRow("CR LF line ends") << QByteArray("[Calvane]\r\nLeft=44\r\n") << 44;
+    QTest::addRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Calvane]\nLeft=45\n") << 45;
+    QTest::addRow("no final line break") << QByteArray("[Calvane]\nLeft=46") << 46;
+    QTest::addRow("garbage around") << QByteArray("\x01\x02=\xFF\n[Calvane]\n=\n[\nLeft=47\n") << 47;
+}
+
+void TestRegIniFile::reading()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, left);
+    writeFile(content);
+    const TRegIniFile registry(Key);
+    QCOMPARE(registry.ReadInteger(Section, "Left", Default), left);
+}
+
+void TestRegIniFile::writeCreatesSectionThenReplacesValue()
+{
+    TRegIniFile registry(Key);
+    registry.WriteInteger(Section, "Decimal Number", 2);
+    registry.WriteInteger(Section, "Left", -12);
+    registry.WriteInteger(Section, "Decimal Number", 10);
+    QCOMPARE(readFile(), QByteArray("[Calvane]\nDecimal Number=10\nLeft=-12\n"));
+    QCOMPARE(registry.ReadInteger(Section, "Decimal Number", Default), 10);
+    QCOMPARE(TRegIniFile(Key).ReadInteger(Section, "Left", Default), -12);
+}
+
+void TestRegIniFile::writeKeepsWhatItDoesNotKnow()
+{
+    writeFile("; my settings\n[Other]\nLeft=1\n\n[Calvane]\nTop=5\nColour=red\n\n[Later]\nx=y\n");
+    TRegIniFile registry(Key);
+    registry.WriteInteger(Section, "Top", 151);
+    registry.WriteInteger(Section, "Left", 482);
+    QCOMPARE(readFile(), QByteArray("; my settings\n[Other]\nLeft=1\n\n[Calvane]\nTop=151\nColour=red\n"
+                                    "Left=482\n\n[Later]\nx=y\n"));
+}
+
+void TestRegIniFile::writeKeepsLineEndsAndByteOrderMark()
+{
+    writeFile("\xEF\xBB\xBF[Calvane]\r\nTop=5\r\n");
+    TRegIniFile registry(Key);
+    registry.WriteInteger(Section, "Top", 6);
+    registry.WriteInteger(Section, "Center", 1);
+    QCOMPARE(readFile(), QByteArray("\xEF\xBB\xBF[Calvane]\r\nTop=6\r\nCenter=1\r\n"));
+}
+
+void TestRegIniFile::blockedFolderReadsDefaultsAndFailsWrites()
+{
+    // A plain file where the folder must be: nothing can be created.
+    QFile blocker(home->filePath("Software"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    TRegIniFile registry(Key);
+    QVERIFY(!registry.isOpen());
+    QCOMPARE(registry.ReadInteger(Section, "Top", Default), Default);
+    try {
+        registry.WriteInteger(Section, "Decimal Number", 2);
+        QFAIL("the write did not fail");
+    } catch (const settings::RegistryError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to create key Calvane"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRegIniFile)
+#include "tst_reginifile.moc"
