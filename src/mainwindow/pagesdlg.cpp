@@ -1,13 +1,15 @@
 #include "mainwindow/pagesdlg.h"
 
-#include "controls/fonts.h"
+#include "controls/appearance.h"
 #include "controls/messagebox.h"
+#include "controls/tcalendar.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
 #include "controls/tradiogroup.h"
 #include "conversion/catalogue.h"
 #include "conversion/convert.h"
 #include "mainwindow/bannericon.h"
+#include "mainwindow/dateboxformat.h"
 #include "settings/options.h"
 #include "settings/reginifile.h"
 
@@ -93,21 +95,13 @@ const conversion::ConversionGroup &catalogueGroup(std::string_view name)
     Q_UNREACHABLE();
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 QLineEdit *makeResultStyleBox(QWidget *parent, const char *name, const QColor &color)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setFont(controls::sansSerifFont(16, true));
-    setTextColor(box, color);
+    controls::setTextColor(box, color);
     return box;
 }
 
@@ -203,7 +197,7 @@ void TPagesDlg::buildBanner(QWidget *client)
         label->setGeometry(rect);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(controls::sansSerifFont(16));
-        setTextColor(label, QColor(255, 0, 0));
+        controls::setTextColor(label, QColor(255, 0, 0));
         return label;
     };
     Label6 = makeLabel("Label6", QStringLiteral("\u00a9 Brantwick 1999-2026"), {54, 8, 169, 20});
@@ -226,6 +220,7 @@ void TPagesDlg::buildPages(QWidget *client)
     connect(PageControl, &TPageControl::changed, this, [this] { PageControlChange(); });
 
     buildConversionGroups();
+    buildCalendar(TabSheets[5]);
 }
 
 void TPagesDlg::buildConversionGroups()
@@ -296,6 +291,8 @@ void TPagesDlg::FormCreate()
     if (settings::DecimalNumber >= 0 && settings::DecimalNumber < DecimalItems)
         DP[settings::DecimalNumber]->setChecked(true);
 
+    MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), Calendar1->date(), true));
+
     for (TRadioGroup *group : std::as_const(ConversionGroups)) {
         for (TGroupButton *button : group->buttons())
             connect(button, &TGroupButton::mouseUp, this, &TPagesDlg::RadioButtonMouseUp);
@@ -304,6 +301,8 @@ void TPagesDlg::FormCreate()
 
 void TPagesDlg::FormActivate()
 {
+    DateInput->hide();
+    WarningPanel->hide();
     // The default selection: "Inches to Millimeters". Switching the button
     // on raises the group's click as a user's click would.
     ConversionGroups.first()->buttons().first()->setChecked(true);
@@ -376,6 +375,8 @@ bool TPagesDlg::event(QEvent *event)
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DateInput && event->type() == QEvent::KeyPress)
+        return DateInputKeyPress(static_cast<QKeyEvent *>(event));
     if (watched == MemoInput) {
         if (event->type() == QEvent::KeyPress)
             return MemoKeyPress(static_cast<QKeyEvent *>(event));

@@ -7,6 +7,8 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QToolButton;
+class TCalendar;
 class TGroupButton;
 class TPageControl;
 class TPanel;
@@ -36,6 +38,7 @@ private:
     void buildPages(QWidget *client);
     void buildConversionGroups();
     void buildMenu();
+    void buildCalendar(QWidget *page);
 
     void FormCreate();
     void FormActivate();
@@ -51,6 +54,17 @@ private:
     void DP2Click(QAction *sender);
     void CenteronScreenClick();
     void StayonTop1Click();
+
+    void PrevMonthSpeedButtonClick();
+    void NextMonthSpeedButtonClick();
+    void PrevYearSpeedButtonClick();
+    void NextYearSpeedButtonClick();
+    void TodaysDateClick();
+    void Calendar1Change();
+    void RightGoto1Click();
+    bool DateInputKeyPress(const QKeyEvent *event);
+    void stepCalendar(void (TCalendar::*step)());
+    void showWarning(const QString &text);
 
     void loadSettings();
     void moveToScreenCentre();
@@ -77,6 +91,18 @@ private:
 
     // The groups in catalogue order, filled once while the window is created.
     QList<TRadioGroup *> ConversionGroups;
+
+    QToolButton *PreviousMonth = nullptr;
+    TPanel *MonthYearPanel = nullptr;
+    QToolButton *NextMonth = nullptr;
+    TCalendar *Calendar1 = nullptr;
+    QToolButton *PreviousYear = nullptr;
+    QToolButton *TodaysDate = nullptr;
+    QToolButton *NextYear = nullptr;
+    QLabel *Label2 = nullptr;
+    TPanel *WarningPanel = nullptr;
+    QToolButton *RightGoto1 = nullptr;
+    QLineEdit *DateInput = nullptr;
     // The selected conversion's factor, or a temperature formula's code.
     double Factor = 0.0;
     // Screen-centre placement, applied once at the first showing.

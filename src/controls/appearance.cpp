@@ -1,6 +1,8 @@
-#include "controls/fonts.h"
+#include "controls/appearance.h"
 
+#include <QPalette>
 #include <QStringList>
+#include <QWidget>
 
 namespace controls {
 
@@ -13,6 +15,15 @@ QFont sansSerifFont(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
 }
 
 } // namespace controls

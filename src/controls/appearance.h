@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+
+class QWidget;
 
 namespace controls {
 
 // The window font at a given pixel height: "MS Sans Serif" where the
 // machine has it, else the nearest sans-serif face.
 QFont sansSerifFont(int pixelSize, bool bold = false);
+
+// Sets the colour a widget draws its text in (labels, boxes, buttons).
+void setTextColor(QWidget *widget, const QColor &color);
 
 } // namespace controls
