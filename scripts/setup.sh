@@ -22,6 +22,7 @@ packages=(
     qt6-qpa-plugins
     libgl-dev
     libbenchmark-dev
+    libjpeg62-turbo-dev
     fonts-liberation2
 )
 

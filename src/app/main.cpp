@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/startup.h"
 #include "mainwindow/pagesdlg.h"
 
 int main(int argc, char *argv[])
@@ -6,7 +7,7 @@ int main(int argc, char *argv[])
     TApplication application(argc, argv);
     application.setTitle(QStringLiteral("Calvane v4.2"));
 
-    TPagesDlg PagesDlg;
-    PagesDlg.show();
+    const ProgramWindows windows = createProgramWindows();
+    windows.PagesDlg->show();
     return application.exec();
 }

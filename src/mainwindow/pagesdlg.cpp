@@ -12,7 +12,10 @@
 #include "mainwindow/dateboxformat.h"
 #include "settings/options.h"
 #include "settings/reginifile.h"
+#include "windows/aboutbox.h"
+#include "windows/helpform.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -131,6 +134,14 @@ TPagesDlg::TPagesDlg(QWidget *parent) : QMainWindow(parent)
 {
     buildFrame();
     FormCreate();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TPagesDlg::onFocusWindowChanged);
+}
+
+void TPagesDlg::setSecondaryWindows(TAboutBox *aboutBox, THelpForm *helpForm, Tform_Message *message)
+{
+    AboutBox = aboutBox;
+    HelpForm = helpForm;
+    form_Message = message;
 }
 
 void TPagesDlg::buildFrame()
@@ -279,6 +290,7 @@ void TPagesDlg::buildMenu()
 
     Help1 = bar->addAction(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
+    connect(Help1, &QAction::triggered, this, [this] { Help1Click(); });
 }
 
 void TPagesDlg::FormCreate()
@@ -349,6 +361,21 @@ void TPagesDlg::setStayOnTop(bool on)
         setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+// Notes where the focus comes from when it returns to this window: from
+// another window of the program that was shown without modality (not a
+// dialog shown modally, a message box or a menu), or from elsewhere.
+void TPagesDlg::onFocusWindowChanged(QWindow *now)
+{
+    if (now && now != windowHandle()) {
+        const Qt::WindowType type = now->type();
+        focusFromOwnNonModalWindow = now->modality() == Qt::NonModal
+                                     && (type == Qt::Window || type == Qt::Dialog);
+    } else if (!now && lastFocusWindow == windowHandle()) {
+        focusFromOwnNonModalWindow = false; // lost to another application
+    }
+    lastFocusWindow = now;
+}
+
 bool TPagesDlg::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && !shownOnce) {
@@ -361,13 +388,17 @@ bool TPagesDlg::event(QEvent *event)
         // showing, also where no window manager hands out the focus.
         activateWindow();
     }
-    if (event->type() == QEvent::WindowActivate && !activatedOnce) {
-        activatedOnce = true;
+    if (event->type() == QEvent::WindowActivate) {
         const bool handled = QMainWindow::event(event);
-        FormActivate();
-        // At the first showing the input box takes the focus, and its
-        // enter event computes the first result.
-        MemoInput->setFocus(Qt::OtherFocusReason);
+        if (!activatedOnce) {
+            activatedOnce = true;
+            FormActivate();
+            // At the first showing the input box takes the focus, and its
+            // enter event computes the first result.
+            MemoInput->setFocus(Qt::OtherFocusReason);
+        } else if (focusFromOwnNonModalWindow) {
+            FormActivate();
+        }
         return handled;
     }
     return QMainWindow::event(event);
@@ -486,6 +517,22 @@ void TPagesDlg::ConvertButtonClick()
                                                        settings::DecimalNumber);
     MemoOutput->setText(QString::fromStdString(result));
     MemoInput->setFocus();
+}
+
+void TPagesDlg::Help1Click()
+{
+    if (!HelpForm)
+        return;
+    HelpForm->move(pos());
+    HelpForm->exec();
+}
+
+void TPagesDlg::KnowClick()
+{
+    if (!AboutBox)
+        return;
+    AboutBox->move(x() + 162, y() + 72);
+    AboutBox->exec();
 }
 
 void TPagesDlg::Exit1Click()

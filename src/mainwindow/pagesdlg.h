@@ -8,7 +8,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class QWindow;
+class TAboutBox;
 class TCalendar;
+class THelpForm;
+class Tform_Message;
 class TGroupButton;
 class TPageControl;
 class TPanel;
@@ -26,6 +30,12 @@ class TPagesDlg : public QMainWindow
     Q_OBJECT
 public:
     explicit TPagesDlg(QWidget *parent = nullptr);
+
+    // The program's other windows, created after this one.
+    void setSecondaryWindows(TAboutBox *aboutBox, THelpForm *helpForm, Tform_Message *message);
+
+    // Shows the photo window (the clickable word of the Weight page).
+    void KnowClick();
 
 protected:
     bool event(QEvent *event) override;
@@ -65,6 +75,9 @@ private:
     bool DateInputKeyPress(const QKeyEvent *event);
     void stepCalendar(void (TCalendar::*step)());
     void showWarning(const QString &text);
+
+    void Help1Click();
+    void onFocusWindowChanged(QWindow *now);
 
     void loadSettings();
     void moveToScreenCentre();
@@ -108,5 +121,13 @@ private:
     // Screen-centre placement, applied once at the first showing.
     bool centreAtFirstShowing = false;
     bool shownOnce = false;
+    // Whether the focus, when it comes back, comes from a non-modal window
+    // of the program; that runs the activation steps again.
+    bool focusFromOwnNonModalWindow = false;
+    QWindow *lastFocusWindow = nullptr;
+
+    TAboutBox *AboutBox = nullptr;
+    THelpForm *HelpForm = nullptr;
+    Tform_Message *form_Message = nullptr;
     bool activatedOnce = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startup.h"
 #include "controls/messagebox.h"
 #include "mainwindow/pagesdlg.h"
 #include "settings/options.h"
@@ -9,12 +10,15 @@
 
 #include <memory>
 
-// A fresh main window per test: the program-wide options at their start
+// A fresh set of the program's windows per test: the program-wide options at their start
 // values, the settings file in a temporary folder of its own, and message
 // boxes recorded instead of shown.
 struct WindowFixture {
     std::unique_ptr<QTemporaryDir> configHome;
     std::unique_ptr<TPagesDlg> window;
+    TAboutBox *aboutBox = nullptr;
+    THelpForm *helpForm = nullptr;
+    Tform_Message *messageWindow = nullptr;
     QList<controls::MessageRequest> messages;
 
     QString settingsFile() const { return configHome->filePath("Software/Brantwick.ini"); }
@@ -38,7 +42,11 @@ struct WindowFixture {
 
     bool createWindow()
     {
-        window = std::make_unique<TPagesDlg>();
+        ProgramWindows windows = createProgramWindows();
+        window = std::move(windows.PagesDlg);
+        aboutBox = windows.AboutBox;
+        helpForm = windows.HelpForm;
+        messageWindow = windows.form_Message;
         window->show();
         return QTest::qWaitForWindowActive(window.get());
     }

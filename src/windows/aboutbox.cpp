@@ -1,0 +1,66 @@
+#include "windows/aboutbox.h"
+
+#include "controls/appearance.h"
+#include "controls/tpanel.h"
+#include "windows/checkglyph.h"
+#include "windows/jpegdecoder.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+QPixmap photograph()
+{
+    QFile file(QStringLiteral(":/photo.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QPixmap::fromImage(decodeJpeg(file.readAll()));
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("Gone fishing"));
+    // No system menu and no caption buttons; fixed size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(225, 271);
+    setFont(controls::sansSerifFont(11));
+
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(16, 16, 193, 201);
+    Panel1->setBevelOuter(TPanel::Bevel::Lowered);
+    Panel1->setBevelInner(TPanel::Bevel::Raised);
+
+    PhotoImage = new QLabel(Panel1);
+    PhotoImage->setObjectName(QStringLiteral("PhotoImage"));
+    PhotoImage->setGeometry(8, 8, 177, 145);
+    PhotoImage->setScaledContents(true); // stretched, proportions not kept
+    PhotoImage->setPixmap(photograph());
+
+    Comments = new QLabel(QStringLiteral("The author by the river, waiting for a bite"), Panel1);
+    Comments->setObjectName(QStringLiteral("Comments"));
+    Comments->setGeometry(16, 156, 161, 42);
+    Comments->setAlignment(Qt::AlignCenter);
+    Comments->setWordWrap(true);
+    Comments->setFont(controls::sansSerifFont(11, true));
+    controls::setTextColor(Comments, QColor(255, 0, 0));
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(76, 228, 73, 33);
+    SpeedButton1->setText(QStringLiteral("OK"));
+    SpeedButton1->setIcon(checkGlyph());
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void TAboutBox::SpeedButton1Click()
+{
+    reject();
+}

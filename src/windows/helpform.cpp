@@ -1,0 +1,114 @@
+#include "windows/helpform.h"
+
+#include "controls/appearance.h"
+#include "controls/tpanel.h"
+#include "windows/checkglyph.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+const char *const HelpLines[] = {
+    "",
+    "Thank you for using this program.",
+    "",
+    "Operation of this program is simplicity in itself, just type in the figure",
+    "in the top input box that you want to convert from then simply",
+    "click on the radio button for the corresponding answer.",
+    "",
+    "You  have the option to change the decimal point from 0 to 10",
+    "places. To do this, click on Settings, then select the decimal",
+    "point you wish to set it to, it will be saved as default on exiting",
+    "the program.",
+    "",
+    "You can also position the program anywhere on the screen or",
+    "at the screen center by default. With the \"Display on Screen",
+    "Center\" option ticked the program will start in the middle of the",
+    "screen. If the option is not ticked, next time you start the",
+    "program, it's position will be of the previous start.",
+    "",
+    "Finally you can have the Converter Stay on Top as default or",
+    "not, again by ticking the option in Settings.",
+    "",
+    "New to this version is the option to check for updates from the",
+    "Website automatically.",
+};
+
+} // namespace
+
+THelpForm::THelpForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("HelpForm"));
+    setWindowTitle(QStringLiteral("Calvane Help"));
+    // A title bar without system menu, close or minimise box; fixed size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(542, 395);
+    setFont(controls::sansSerifFont(11));
+
+    OKButton = new QPushButton(checkGlyph(), QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(224, 358, 75, 25);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+
+    Label1 = new QLabel(QStringLiteral("Calvane v4.3"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(185, 14, 171, 20);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(controls::sansSerifFont(16, true));
+    controls::setTextColor(Label1, QColor(0, 0, 255));
+
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 48, 526, 297);
+
+    Memo1 = new QTextEdit(Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(12, 12, 502, 269);
+    Memo1->setAcceptRichText(false);
+    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setFont(controls::sansSerifFont(16));
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, QColor(0, 128, 0));
+    palette.setColor(QPalette::Text, QColor(255, 255, 255));
+    Memo1->setPalette(palette);
+    Memo1->viewport()->setCursor(Qt::ArrowCursor);
+    QStringList lines;
+    for (const char *line : HelpLines)
+        lines << QString::fromUtf8(line);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    QTextCursor all(Memo1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    Memo1->document()->setModified(false);
+    // Tab reaches the text; a click only sends the focus back to OK.
+    Memo1->setFocusPolicy(Qt::TabFocus);
+    Memo1->viewport()->installEventFilter(this);
+
+    setTabOrder(OKButton, Memo1);
+    OKButton->setDefault(true);
+}
+
+bool THelpForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress)
+        Memo2MouseDown();
+    return QDialog::eventFilter(watched, event);
+}
+
+void THelpForm::OKButtonClick()
+{
+    reject();
+}
+
+void THelpForm::Memo2MouseDown()
+{
+    OKButton->setFocus();
+}

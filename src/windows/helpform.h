@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class TPanel;
+
+// The help window: a short text on how to use the converter, shown
+// modally; Enter closes it, also after a click in the text.
+class THelpForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit THelpForm(QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OKButtonClick();
+    void Memo2MouseDown();
+
+    QPushButton *OKButton = nullptr;
+    QLabel *Label1 = nullptr;
+    TPanel *Panel1 = nullptr;
+    QTextEdit *Memo1 = nullptr;
+};

@@ -1,0 +1,208 @@
+#include "app/application.h"
+#include "controls/tradiogroup.h"
+#include "windowfixture.h"
+#include "windows/aboutbox.h"
+#include "windows/form_message.h"
+#include "windows/helpform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+class TestSecondaryWindows : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void createdHiddenInOrder();
+    void helpText();
+    void helpOpensAtMainCornerAndEnterCloses();
+    void helpClosesWithEnterAfterClickInText();
+    void photoWindowPlaceAndPicture();
+    void messageWindowCentredAndReturnRunsActivation();
+
+private:
+    // Runs `whileShown` inside the modal showing that `open` starts.
+    void whileModal(const std::function<void()> &open, const std::function<void()> &whileShown);
+    void selectFeetToMeters();
+    bool inchesToMillimetersSelected() const;
+};
+
+void TestSecondaryWindows::init()
+{
+    resetEnvironment();
+    QVERIFY(createWindow());
+}
+
+void TestSecondaryWindows::cleanup()
+{
+    tearDown();
+}
+
+void TestSecondaryWindows::whileModal(const std::function<void()> &open,
+                                      const std::function<void()> &whileShown)
+{
+    bool ran = false;
+    QTimer::singleShot(0, this, [&] {
+        whileShown();
+        ran = true;
+    });
+    open();
+    QVERIFY(ran);
+}
+
+void TestSecondaryWindows::selectFeetToMeters()
+{
+    auto *group = window->findChild<TRadioGroup *>("LengthI2M");
+    QTest::mouseClick(group->buttons()[2], Qt::LeftButton);
+    QVERIFY(group->buttons()[2]->isChecked());
+}
+
+bool TestSecondaryWindows::inchesToMillimetersSelected() const
+{
+    return window->findChild<TRadioGroup *>("LengthI2M")->itemIndex() == 0;
+}
+
+void TestSecondaryWindows::createdHiddenInOrder()
+{
+    const QObjectList children = window->children();
+    const qsizetype n = children.size();
+    QVERIFY(n >= 3);
+    QCOMPARE(children[n - 3], aboutBox);
+    QCOMPARE(children[n - 2], helpForm);
+    QCOMPARE(children[n - 1], messageWindow);
+    QVERIFY(window->isVisible());
+    QVERIFY(!aboutBox->isVisible());
+    QVERIFY(!helpForm->isVisible());
+    QVERIFY(!messageWindow->isVisible());
+    QCOMPARE(helpForm->windowTitle(), QStringLiteral("Calvane Help"));
+    QCOMPARE(helpForm->size(), QSize(542, 395));
+    QCOMPARE(aboutBox->size(), QSize(225, 271));
+    QCOMPARE(messageWindow->size(), QSize(247, 58));
+    QVERIFY(messageWindow->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(messageWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    for (QWidget *dialog : {static_cast<QWidget *>(helpForm), static_cast<QWidget *>(aboutBox)})
+        QVERIFY(!(dialog->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+}
+
+void TestSecondaryWindows::helpText()
+{
+    auto *memo = helpForm->findChild<QTextEdit *>("Memo1");
+    QTextDocument *text = memo->document();
+    QCOMPARE(text->blockCount(), 23);
+    QCOMPARE(text->findBlockByNumber(0).text(), QString());
+    QCOMPARE(text->findBlockByNumber(1).text(), QStringLiteral("Thank you for using this program."));
+    QCOMPARE(text->findBlockByNumber(7).text(),
+             QStringLiteral("You  have the option to change the decimal point from 0 to 10"));
+    QCOMPARE(text->findBlockByNumber(13).text(),
+             QStringLiteral("at the screen center by default. With the \"Display on Screen"));
+    QCOMPARE(text->findBlockByNumber(14).text(),
+             QStringLiteral("Center\" option ticked the program will start in the middle of the"));
+    QCOMPARE(text->findBlockByNumber(22).text(), QStringLiteral("Website automatically."));
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestSecondaryWindows::helpOpensAtMainCornerAndEnterCloses()
+{
+    window->move(200, 100);
+    selectFeetToMeters();
+    whileModal([&] { window->findChild<QAction *>("Help1")->trigger(); },
+               [&] {
+                   QVERIFY(helpForm->isVisible());
+                   QCOMPARE(helpForm->pos(), QPoint(200, 100));
+                   QTRY_COMPARE(QApplication::focusWidget(), helpForm->findChild<QPushButton *>("OKButton"));
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+               });
+    QVERIFY(!helpForm->isVisible());
+    QCOMPARE(helpForm->result(), int(QDialog::Rejected));
+    // Closing a modal window does not run the activation steps again. (No
+    // window manager hands the focus back here: the test does.)
+    window->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    QVERIFY(!inchesToMillimetersSelected());
+}
+
+void TestSecondaryWindows::helpClosesWithEnterAfterClickInText()
+{
+    whileModal([&] { window->findChild<QAction *>("Help1")->trigger(); },
+               [&] {
+                   auto *memo = helpForm->findChild<QTextEdit *>("Memo1");
+                   auto *ok = helpForm->findChild<QPushButton *>("OKButton");
+                   QTRY_COMPARE(QApplication::focusWidget(), ok);
+                   QTest::keyClick(ok, Qt::Key_Tab); // the keyboard still reaches the text
+                   QCOMPARE(QApplication::focusWidget(), memo);
+                   QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(100, 60));
+                   QCOMPARE(QApplication::focusWidget(), ok);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+               });
+    QVERIFY(!helpForm->isVisible());
+}
+
+void TestSecondaryWindows::photoWindowPlaceAndPicture()
+{
+    // Partly off the screen is fine.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint mainAt(screen.width() - 100, 40);
+    window->move(mainAt);
+    whileModal([&] { window->KnowClick(); },
+               [&] {
+                   QVERIFY(aboutBox->isVisible());
+                   QCOMPARE(aboutBox->pos(), mainAt + QPoint(162, 72));
+                   auto *photo = aboutBox->findChild<QLabel *>("PhotoImage");
+                   QCOMPARE(photo->size(), QSize(177, 145));
+                   QVERIFY(photo->hasScaledContents());
+                   QCOMPARE(photo->pixmap().size(), QSize(320, 288));
+                   auto *ok = aboutBox->findChild<QToolButton *>("SpeedButton1");
+                   QCOMPARE(ok->focusPolicy(), Qt::NoFocus);
+                   QVERIFY(!ok->icon().isNull());
+                   QTest::mouseClick(ok, Qt::LeftButton);
+               });
+    QVERIFY(!aboutBox->isVisible());
+}
+
+void TestSecondaryWindows::messageWindowCentredAndReturnRunsActivation()
+{
+    selectFeetToMeters();
+    messageWindow->showMessage(QStringLiteral("Checking for an update"));
+    QVERIFY(messageWindow->isVisible());
+    QCOMPARE(messageWindow->message(), QStringLiteral("Checking for an update"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint centred((screen.width() - 247) / 2, (screen.height() - 58) / 2);
+    QCOMPARE(messageWindow->pos(), centred);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), messageWindow->windowHandle());
+
+    // The focus returning from it runs the activation steps: the default
+    // selection comes back.
+    messageWindow->close();
+    window->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    QVERIFY(inchesToMillimetersSelected());
+
+    // Shown again at the same place.
+    messageWindow->showMessage(QStringLiteral("again"));
+    QCOMPARE(messageWindow->pos(), centred);
+    messageWindow->close();
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.setTitle(QStringLiteral("Calvane v4.2"));
+    TestSecondaryWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_secondarywindows.moc"
