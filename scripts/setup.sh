@@ -23,6 +23,9 @@ packages=(
     libgl-dev
     libbenchmark-dev
     libjpeg62-turbo-dev
+    libsodium-dev
+    minisign
+    pkg-config
     fonts-liberation2
 )
 

@@ -162,6 +162,7 @@ void TPagesDlg::buildFrame()
     buildTopStrip(client);
     buildBanner(client);
     buildMenu();
+    buildUpdate();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(482, 151);
@@ -287,6 +288,7 @@ void TPagesDlg::buildMenu()
 
     Checkforupdates1 = bar->addAction(QStringLiteral("Check for updates"));
     Checkforupdates1->setObjectName(QStringLiteral("Checkforupdates1"));
+    connect(Checkforupdates1, &QAction::triggered, this, [this] { guarded([this] { Checkforupdates1Click(); }); });
 
     Help1 = bar->addAction(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));

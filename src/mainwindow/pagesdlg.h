@@ -13,6 +13,7 @@ class TAboutBox;
 class TCalendar;
 class THelpForm;
 class Tform_Message;
+class TmxWebUpdate;
 class TGroupButton;
 class TPageControl;
 class TPanel;
@@ -49,6 +50,7 @@ private:
     void buildConversionGroups();
     void buildMenu();
     void buildCalendar(QWidget *page);
+    void buildUpdate();
 
     void FormCreate();
     void FormActivate();
@@ -77,6 +79,15 @@ private:
     void showWarning(const QString &text);
 
     void Help1Click();
+
+    void Checkforupdates1Click();
+    void mxWebUpdate1BeforeGetInfo();
+    void mxWebUpdate1DownloadError();
+    void mxWebUpdate1NoUpdateFound();
+    void mxWebUpdate1UpdateAvailable(const QString &ActualVersion, const QString &NewVersion, bool &CanUpdate);
+    void mxWebUpdate1GetClientFileName(QString &FileName);
+    void mxWebUpdate1AfterDownload(const QString &FileName);
+    void closeMessageWindow();
     void onFocusWindowChanged(QWindow *now);
 
     void loadSettings();
@@ -125,6 +136,8 @@ private:
     // of the program; that runs the activation steps again.
     bool focusFromOwnNonModalWindow = false;
     QWindow *lastFocusWindow = nullptr;
+
+    TmxWebUpdate *mxWebUpdate1 = nullptr;
 
     TAboutBox *AboutBox = nullptr;
     THelpForm *HelpForm = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace update {
+
+// A minisign public key: the key id and the Ed25519 key.
+struct MinisignPublicKey {
+    std::array<unsigned char, 8> keyId{};
+    std::array<unsigned char, 32> key{};
+};
+
+// A detached minisign signature (the ".minisig" file).
+struct MinisignSignature {
+    bool prehashed = true; // "ED": the file's BLAKE2b-512 hash is signed; "Ed": the file itself
+    std::array<unsigned char, 8> keyId{};
+    std::array<unsigned char, 64> signature{};
+    QByteArray trustedComment; // the text after "trusted comment: "
+    std::array<unsigned char, 64> globalSignature{};
+};
+
+// Reads a public key: its base64 line as minisign prints it, or a whole
+// ".pub" file (an "untrusted comment:" line, then the base64 line).
+std::optional<MinisignPublicKey> parsePublicKey(const QByteArray &text);
+
+// Reads a ".minisig" file.
+std::optional<MinisignSignature> parseSignature(const QByteArray &text);
+
+// True when the signature's key id is the key's, the signature over the
+// file (or its hash) is valid, and the global signature over the signature
+// and the trusted comment is valid.
+bool verifyFile(const QString &path, const MinisignSignature &signature, const MinisignPublicKey &key);
+bool verifyData(const QByteArray &data, const MinisignSignature &signature, const MinisignPublicKey &key);
+
+} // namespace update

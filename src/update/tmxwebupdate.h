@@ -1,0 +1,94 @@
+#pragma once
+
+#include "update/frm_showinfoupdate.h"
+#include "update/updatepage.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QWidget;
+
+// The web-update component: asks the maker's update-information page
+// whether a newer version exists, and when the user agrees shows the page,
+// downloads the update into the temporary folder, checks its minisign
+// signature against the key the program holds, and starts it. It reports
+// through six events, raised in the order of the check.
+class TmxWebUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    enum class VersionFormat { vfStandard };
+    enum Option { uoRunUpdate = 0x1, uoTerminate = 0x2, uoOverwrite = 0x4 };
+
+    struct {
+        QString URL;
+        QString Version;
+        TmxWebUpdate::VersionFormat VersionFormat = TmxWebUpdate::VersionFormat::vfStandard;
+    } ProductInfo;
+    update::TagNames TagInfo;
+    Tfrm_ShowInfoUpdate::Captions InfoCaption;
+    int Options = uoRunUpdate;
+    int HTTPPort = 80;
+    QString TargetFolder; // empty: the user's temporary folder
+    // The maker's minisign public key (its base64 line).
+    QByteArray PublicKey;
+
+    // How long the check waits and how much it reads.
+    struct {
+        std::chrono::milliseconds silence{30'000};       // nothing received: no answer
+        std::chrono::milliseconds transfer{600'000};     // one transfer at most
+        qint64 pageBytes = 1 << 20;
+        qint64 signatureBytes = 64 << 10;
+        qint64 fileBytes = qint64(512) << 20;
+        int forwardings = 8;
+        int redirects = 5;
+    } Limits;
+
+    explicit TmxWebUpdate(QWidget *owner);
+
+    // Runs one check; true when an update was downloaded, verified and
+    // handed on to be started. False at once, raising nothing, while
+    // another check runs.
+    bool CheckForUpdates();
+
+signals:
+    void OnBeforeGetInfo();
+    void OnDownloadError();
+    void OnNoUpdateFound();
+    void OnUpdateAvailable(const QString &ActualVersion, const QString &NewVersion, bool &CanUpdate);
+    void OnGetClientFileName(QString &FileName);
+    void OnAfterDownload(const QString &FileName);
+
+private:
+    struct Page {
+        QUrl address;
+        QByteArray text;
+        update::PageValues values;
+    };
+    // How one transfer ended.
+    struct Transfer {
+        bool answered = false; // the server's content arrived (any status)
+        bool complete = false; // and the transfer ended without a transport failure
+        qint64 bytes = 0;
+    };
+    using HeaderCheck = std::function<bool(const QNetworkReply &)>;
+    using BlockSink = std::function<bool(const QByteArray &)>;
+
+    bool runCheck();
+    std::optional<Page> readInformationPage();
+    std::optional<QByteArray> fetchText(const QUrl &address, qint64 maxBytes);
+    bool download(const QUrl &address, int fd, qint64 &length);
+    bool verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values);
+    Transfer transfer(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock);
+    void startUpdate(const QString &path, const QString &parameters);
+
+    QWidget *m_owner;
+    QNetworkAccessManager *m_network;
+    Tfrm_ShowInfoUpdate *m_infoWindow = nullptr;
+    bool m_running = false;
+};

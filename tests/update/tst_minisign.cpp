@@ -1,0 +1,515 @@
+#include "update/minisign.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sodium.h>
+
+#include <array>
+#include <utility>
+
+using namespace update;
+
+namespace {
+
+const QByteArray UntrustedLine = "untrusted comment: signature from minisign secret key";
+const QByteArray Comment = "version=4.3 file=x.sh";
+
+unsigned char *bytes(QByteArray &data)
+{
+    return reinterpret_cast<unsigned char *>(data.data());
+}
+
+const unsigned char *bytes(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+template <std::size_t N>
+QByteArray toBytes(const std::array<unsigned char, N> &array)
+{
+    return QByteArray(reinterpret_cast<const char *>(array.data()), qsizetype(N));
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray data(size, '\0');
+    randombytes_buf(data.data(), std::size_t(size));
+    return data;
+}
+
+void flipBit(QByteArray &data, qsizetype index)
+{
+    data[index] = char(data[index] ^ 0x01);
+}
+
+// A libsodium key pair with a random minisign key id.
+struct KeyPair {
+    QByteArray keyId = randomBytes(8);
+    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
+    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
+
+    KeyPair() { crypto_sign_keypair(bytes(publicKey), bytes(secretKey)); }
+
+    // The key as minisign prints it.
+    QByteArray line() const { return (QByteArray("Ed") + keyId + publicKey).toBase64(); }
+};
+
+QByteArray detachedSignature(const QByteArray &message, const QByteArray &secretKey)
+{
+    QByteArray signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(bytes(signature), nullptr, bytes(message), std::size_t(message.size()), bytes(secretKey));
+    return signature;
+}
+
+QByteArray blake2b512(const QByteArray &data)
+{
+    QByteArray hash(64, '\0');
+    crypto_generichash(bytes(hash), 64, bytes(data), std::size_t(data.size()), nullptr, 0);
+    return hash;
+}
+
+// A .minisig file in parts, so that a test can spoil one before writing it.
+struct SignatureParts {
+    QByteArray algorithm;
+    QByteArray keyId;
+    QByteArray signature;
+    QByteArray trustedComment;
+    QByteArray globalSignature;
+
+    QByteArray signatureLine() const { return (algorithm + keyId + signature).toBase64(); }
+    QByteArrayList lines() const
+    {
+        return {UntrustedLine, signatureLine(), "trusted comment: " + trustedComment, globalSignature.toBase64()};
+    }
+    QByteArray text() const { return lines().join('\n') + '\n'; }
+    void signGlobal(const QByteArray &secretKey) { globalSignature = detachedSignature(signature + trustedComment, secretKey); }
+};
+
+SignatureParts sign(const KeyPair &pair, const QByteArray &data, bool prehashed, const QByteArray &trustedComment)
+{
+    SignatureParts parts;
+    parts.algorithm = prehashed ? "ED" : "Ed";
+    parts.keyId = pair.keyId;
+    parts.signature = detachedSignature(prehashed ? blake2b512(data) : data, pair.secretKey);
+    parts.trustedComment = trustedComment;
+    parts.signGlobal(pair.secretKey);
+    return parts;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a signature can have wrong while its text still parses.
+enum class Fault {
+    OtherKey,         // made by another key that claims the same key id
+    OtherData,        // made over other bytes
+    SignatureTampered, // file signature changed, global signature remade to match
+    CommentTampered,
+    GlobalTampered,
+    KeyIdChanged,     // key id differs, both signatures still good
+    FormSwapped,      // "ED" and "Ed" exchanged
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestMinisign : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void goodSignatureVerifies_data();
+    void goodSignatureVerifies();
+    void forgeryFails_data();
+    void forgeryFails();
+    void unreadableFileFails_data();
+    void unreadableFileFails();
+
+    void publicKeyLayouts_data();
+    void publicKeyLayouts();
+    void malformedPublicKeyRejected_data();
+    void malformedPublicKeyRejected();
+    void signatureLayouts_data();
+    void signatureLayouts();
+    void malformedSignatureRejected_data();
+    void malformedSignatureRejected();
+
+    void minisignToolInterop_data();
+    void minisignToolInterop();
+};
+
+void TestMinisign::initTestCase()
+{
+    QVERIFY(sodium_init() >= 0);
+}
+
+void TestMinisign::goodSignatureVerifies_data()
+{
+    QTest::addColumn<bool>("prehashed");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("comment");
+
+    // Larger than a read chunk and not a whole number of them.
+    const QByteArray large = randomBytes(1024 * 1024 + 7);
+    const QByteArray unusualComment = "timestamp:1700000000\tfile:x.sh \xc3\xbc ";
+    for (const bool prehashed : {true, false}) {
+        const char *form = prehashed ? "prehashed" : "legacy";
+        QTest::addRow("%s, text", form) << prehashed << QByteArray("#!/bin/sh\necho Calvane 4.3\n") << Comment;
+        QTest::addRow("%s, empty file", form) << prehashed << QByteArray() << Comment;
+        QTest::addRow("%s, 1 MiB + 7", form) << prehashed << large << Comment;
+        QTest::addRow("%s, tab, UTF-8, trailing space in comment", form) << prehashed << QByteArray("x")
+                                                                         << unusualComment;
+        QTest::addRow("%s, empty comment", form) << prehashed << QByteArray("x") << QByteArray();
+    }
+}
+
+void TestMinisign::goodSignatureVerifies()
+{
+    QFETCH(bool, prehashed);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, comment);
+
+    const KeyPair pair;
+    const auto key = parsePublicKey(pair.line());
+    const auto signature = parseSignature(sign(pair, data, prehashed, comment).text());
+    QVERIFY(key);
+    QVERIFY(signature);
+    QCOMPARE(signature->prehashed, prehashed);
+    QCOMPARE(signature->trustedComment, comment);
+
+    QVERIFY(verifyData(data, *signature, *key));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("x.sh");
+    QVERIFY(writeFile(path, data));
+    QVERIFY(verifyFile(path, *signature, *key));
+}
+
+void TestMinisign::forgeryFails_data()
+{
+    QTest::addColumn<bool>("prehashed");
+    QTest::addColumn<Fault>("fault");
+
+    const std::pair<Fault, const char *> faults[] = {
+        {Fault::OtherKey, "signed by another key"},
+        {Fault::OtherData, "signed other bytes"},
+        {Fault::SignatureTampered, "file signature tampered"},
+        {Fault::CommentTampered, "trusted comment tampered"},
+        {Fault::GlobalTampered, "global signature tampered"},
+        {Fault::KeyIdChanged, "wrong key id"},
+        {Fault::FormSwapped, "form swapped"},
+    };
+    for (const bool prehashed : {true, false}) {
+        for (const auto &[fault, name] : faults)
+            QTest::addRow("%s, %s", prehashed ? "prehashed" : "legacy", name) << prehashed << fault;
+    }
+}
+
+void TestMinisign::forgeryFails()
+{
+    QFETCH(bool, prehashed);
+    QFETCH(Fault, fault);
+
+    const KeyPair pair;
+    const QByteArray data = "#!/bin/sh\necho Calvane 4.3\n";
+    QByteArray checkedData = data;
+    SignatureParts parts = sign(pair, data, prehashed, Comment);
+
+    switch (fault) {
+    case Fault::OtherKey: {
+        KeyPair other;
+        other.keyId = pair.keyId;
+        parts = sign(other, data, prehashed, Comment);
+        break;
+    }
+    case Fault::OtherData:
+        flipBit(checkedData, 5);
+        break;
+    case Fault::SignatureTampered:
+        flipBit(parts.signature, 10);
+        parts.signGlobal(pair.secretKey);
+        break;
+    case Fault::CommentTampered:
+        parts.trustedComment = "version=9.9 file=x.sh";
+        break;
+    case Fault::GlobalTampered:
+        flipBit(parts.globalSignature, 20);
+        break;
+    case Fault::KeyIdChanged:
+        flipBit(parts.keyId, 7);
+        break;
+    case Fault::FormSwapped:
+        parts.algorithm = prehashed ? "Ed" : "ED";
+        break;
+    }
+
+    const auto key = parsePublicKey(pair.line());
+    const auto signature = parseSignature(parts.text());
+    QVERIFY(key);
+    QVERIFY(signature);
+    QVERIFY(!verifyData(checkedData, *signature, *key));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("x.sh");
+    QVERIFY(writeFile(path, checkedData));
+    QVERIFY(!verifyFile(path, *signature, *key));
+}
+
+void TestMinisign::unreadableFileFails_data()
+{
+    QTest::addColumn<bool>("prehashed");
+    QTest::addColumn<QString>("name");
+
+    for (const bool prehashed : {true, false}) {
+        const char *form = prehashed ? "prehashed" : "legacy";
+        QTest::addRow("%s, missing file", form) << prehashed << QStringLiteral("missing.sh");
+        QTest::addRow("%s, folder", form) << prehashed << QStringLiteral("folder");
+    }
+}
+
+// The signature is over no bytes, so reading a failed file as empty would pass.
+void TestMinisign::unreadableFileFails()
+{
+    QFETCH(bool, prehashed);
+    QFETCH(QString, name);
+
+    const KeyPair pair;
+    const auto key = parsePublicKey(pair.line());
+    const auto signature = parseSignature(sign(pair, QByteArray(), prehashed, Comment).text());
+    QVERIFY(key);
+    QVERIFY(signature);
+    QVERIFY(verifyData(QByteArray(), *signature, *key));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(!verifyFile(dir.filePath(name), *signature, *key));
+}
+
+void TestMinisign::publicKeyLayouts_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray comment = "untrusted comment: minisign public key 62C9AF3582DD44A8";
+    QTest::newRow("bare line") << QByteArray() << QByteArray();
+    QTest::newRow("bare line, newline") << QByteArray() << QByteArray("\n");
+    QTest::newRow("bare line, whitespace around") << QByteArray(" \t\n") << QByteArray(" \r\n\n");
+    QTest::newRow(".pub file") << comment + '\n' << QByteArray("\n");
+    QTest::newRow(".pub file, CRLF") << comment + "\r\n" << QByteArray("\r\n");
+    QTest::newRow(".pub file, no final newline") << comment + '\n' << QByteArray();
+    QTest::newRow(".pub file, bare comment") << QByteArray("untrusted comment:\n") << QByteArray("\n");
+}
+
+void TestMinisign::publicKeyLayouts()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    const KeyPair pair;
+    const auto key = parsePublicKey(before + pair.line() + after);
+    QVERIFY(key);
+    QCOMPARE(toBytes(key->keyId), pair.keyId);
+    QCOMPARE(toBytes(key->key), pair.publicKey);
+}
+
+void TestMinisign::malformedPublicKeyRejected_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    const KeyPair pair;
+    const QByteArray line = pair.line();
+    const QByteArray comment = "untrusted comment: minisign public key\n";
+    QByteArray badCharacter = line;
+    badCharacter[30] = '*';
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("whitespace") << QByteArray(" \n\t\n");
+    QTest::newRow("bad base64 character") << badCharacter;
+    QTest::newRow("41 bytes") << (QByteArray("Ed") + pair.keyId + pair.publicKey.left(31)).toBase64();
+    QTest::newRow("43 bytes") << (QByteArray("Ed") + pair.keyId + pair.publicKey + 'x').toBase64();
+    QTest::newRow("algorithm ED") << (QByteArray("ED") + pair.keyId + pair.publicKey).toBase64();
+    QTest::newRow("algorithm zero") << (QByteArray(2, '\0') + pair.keyId + pair.publicKey).toBase64();
+    QTest::newRow("signature line") << sign(pair, "x", true, Comment).signatureLine();
+    QTest::newRow("line broken in two") << line.left(28) + '\n' + line.mid(28);
+    QTest::newRow("comment without prefix") << "minisign public key\n" + line;
+    QTest::newRow("comment after key") << line + '\n' + comment;
+    QTest::newRow("comment only") << comment;
+    QTest::newRow("two key lines") << comment + line + '\n' + line + '\n';
+}
+
+void TestMinisign::malformedPublicKeyRejected()
+{
+    QFETCH(QByteArray, text);
+    QVERIFY(!parsePublicKey(text));
+}
+
+void TestMinisign::signatureLayouts_data()
+{
+    QTest::addColumn<bool>("prehashed");
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QByteArrayList>("lineEnds"); // after each of the four lines
+
+    const QByteArray unusualComment = "timestamp:1700000000\tfile:x.sh \xc3\xbc ";
+    QTest::newRow("LF") << true << Comment << QByteArrayList{"\n", "\n", "\n", "\n"};
+    QTest::newRow("CRLF") << true << Comment << QByteArrayList{"\r\n", "\r\n", "\r\n", "\r\n"};
+    QTest::newRow("LF, no final newline") << true << Comment << QByteArrayList{"\n", "\n", "\n", ""};
+    QTest::newRow("CRLF, no final newline") << false << Comment << QByteArrayList{"\r\n", "\r\n", "\r\n", ""};
+    QTest::newRow("mixed") << false << Comment << QByteArrayList{"\r\n", "\n", "\r\n", "\n"};
+    QTest::newRow("comment kept exactly, CRLF") << true << unusualComment
+                                                << QByteArrayList{"\r\n", "\r\n", "\r\n", "\r\n"};
+}
+
+void TestMinisign::signatureLayouts()
+{
+    QFETCH(bool, prehashed);
+    QFETCH(QByteArray, comment);
+    QFETCH(QByteArrayList, lineEnds);
+
+    const KeyPair pair;
+    const QByteArray data = "payload";
+    const SignatureParts parts = sign(pair, data, prehashed, comment);
+    const QByteArrayList lines = parts.lines();
+    QByteArray text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + lineEnds[i];
+
+    const auto signature = parseSignature(text);
+    QVERIFY(signature);
+    QCOMPARE(signature->prehashed, prehashed);
+    QCOMPARE(toBytes(signature->keyId), pair.keyId);
+    QCOMPARE(toBytes(signature->signature), parts.signature);
+    QCOMPARE(signature->trustedComment, comment);
+    QCOMPARE(toBytes(signature->globalSignature), parts.globalSignature);
+
+    const auto key = parsePublicKey(pair.line());
+    QVERIFY(key);
+    QVERIFY(verifyData(data, *signature, *key));
+}
+
+void TestMinisign::malformedSignatureRejected_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    const KeyPair pair;
+    const SignatureParts parts = sign(pair, "payload", true, Comment);
+    const QByteArrayList good = parts.lines();
+    const auto replaced = [&good](int index, const QByteArray &line) {
+        QByteArrayList lines = good;
+        lines[index] = line;
+        return lines.join('\n') + '\n';
+    };
+    const auto signatureLine = [&parts](const QByteArray &algorithm, const QByteArray &signature) {
+        return (algorithm + parts.keyId + signature).toBase64();
+    };
+    QByteArray badCharacter = good[1];
+    badCharacter[40] = '!';
+    QByteArray badGlobalCharacter = good[3];
+    badGlobalCharacter[10] = '.';
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("three lines") << good.mid(0, 3).join('\n') + '\n';
+    QTest::newRow("no untrusted comment") << good.mid(1).join('\n') + '\n';
+    QTest::newRow("extra line after") << good.join('\n') + "\nmore\n";
+    QTest::newRow("blank line inside") << QByteArrayList{good[0], good[1], "", good[2], good[3]}.join('\n');
+    QTest::newRow("lines swapped") << QByteArrayList{good[0], good[2], good[1], good[3]}.join('\n');
+    QTest::newRow("untrusted prefix misspelt") << replaced(0, "untrusted-comment: x");
+    QTest::newRow("trusted prefix without space") << replaced(2, "trusted comment:" + Comment);
+    QTest::newRow("trusted prefix capitalised") << replaced(2, "Trusted comment: " + Comment);
+    QTest::newRow("signature, 73 bytes") << replaced(1, signatureLine("ED", parts.signature.left(63)));
+    QTest::newRow("signature, 75 bytes") << replaced(1, signatureLine("ED", parts.signature + 'x'));
+    QTest::newRow("signature, bad base64") << replaced(1, badCharacter);
+    QTest::newRow("algorithm Ex") << replaced(1, signatureLine("Ex", parts.signature));
+    QTest::newRow("algorithm zero") << replaced(1, signatureLine(QByteArray(2, '\0'), parts.signature));
+    QTest::newRow("public key as signature") << replaced(1, pair.line());
+    QTest::newRow("global, 63 bytes") << replaced(3, parts.globalSignature.left(63).toBase64());
+    QTest::newRow("global, 65 bytes") << replaced(3, (parts.globalSignature + 'x').toBase64());
+    QTest::newRow("global, bad base64") << replaced(3, badGlobalCharacter);
+    QTest::newRow("global, empty") << replaced(3, "");
+}
+
+void TestMinisign::malformedSignatureRejected()
+{
+    QFETCH(QByteArray, text);
+    QVERIFY(!parseSignature(text));
+}
+
+void TestMinisign::minisignToolInterop_data()
+{
+    QTest::addColumn<QStringList>("signOptions");
+    QTest::addColumn<bool>("prehashed");
+
+    QTest::newRow("default (prehashed)") << QStringList() << true;
+    QTest::newRow("legacy (-l)") << QStringList{"-l"} << false;
+}
+
+// Keys and signatures made by the real minisign tool.
+void TestMinisign::minisignToolInterop()
+{
+    QFETCH(QStringList, signOptions);
+    QFETCH(bool, prehashed);
+
+    const QString tool = QStandardPaths::findExecutable("minisign");
+    if (tool.isEmpty())
+        QSKIP("minisign is not on PATH (Debian package \"minisign\")");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(tool, arguments);
+        const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+        if (!ok)
+            qWarning() << "minisign" << arguments << "failed:" << process.readAllStandardError();
+        return ok;
+    };
+
+    const QString publicPath = dir.filePath("key.pub");
+    const QString secretPath = dir.filePath("key.sec");
+    const QString filePath = dir.filePath("x.sh");
+    const QByteArray data = "#!/bin/sh\necho Calvane 4.3\n" + randomBytes(100000);
+    QVERIFY(writeFile(filePath, data));
+    QVERIFY(run({"-G", "-W", "-p", publicPath, "-s", secretPath}));
+    QVERIFY(run(QStringList{"-S", "-s", secretPath, "-m", filePath, "-t", QString::fromLatin1(Comment)}
+                + signOptions));
+
+    const auto key = parsePublicKey(readFile(publicPath));
+    const auto signature = parseSignature(readFile(filePath + ".minisig"));
+    QVERIFY(key);
+    QVERIFY(signature);
+    QCOMPARE(signature->prehashed, prehashed);
+    QCOMPARE(signature->trustedComment, Comment);
+    QVERIFY(verifyFile(filePath, *signature, *key));
+
+    QByteArray changed = data;
+    flipBit(changed, data.size() / 2);
+    QVERIFY(writeFile(filePath, changed));
+    QVERIFY(!verifyFile(filePath, *signature, *key));
+}
+
+QTEST_APPLESS_MAIN(TestMinisign)
+
+#include "tst_minisign.moc"
