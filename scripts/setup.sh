@@ -26,6 +26,7 @@ packages=(
     libsodium-dev
     minisign
     pkg-config
+    fonts-liberation
     fonts-liberation2
 )
 

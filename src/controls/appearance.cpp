@@ -17,6 +17,14 @@ QFont sansSerifFont(int pixelSize, bool bold)
     return font;
 }
 
+QFont narrowSansSerifFont(int pixelSize, bool bold)
+{
+    QFont font = sansSerifFont(pixelSize, bold);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans")});
+    return font;
+}
+
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();

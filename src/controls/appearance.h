@@ -11,6 +11,11 @@ namespace controls {
 // machine has it, else the nearest sans-serif face.
 QFont sansSerifFont(int pixelSize, bool bold = false);
 
+// The same, for texts laid out for that face's narrow letters (the
+// reference texts): "MS Sans Serif" where the machine has it, else a
+// narrow sans-serif face, so their lines fit as they were written.
+QFont narrowSansSerifFont(int pixelSize, bool bold = false);
+
 // Sets the colour a widget draws its text in (labels, boxes, buttons).
 void setTextColor(QWidget *widget, const QColor &color);
 

@@ -8,7 +8,7 @@
 #include "controls/tradiogroup.h"
 #include "conversion/catalogue.h"
 #include "conversion/convert.h"
-#include "mainwindow/bannericon.h"
+#include "mainwindow/pictures.h"
 #include "mainwindow/dateboxformat.h"
 #include "settings/options.h"
 #include "settings/reginifile.h"
@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -233,6 +234,7 @@ void TPagesDlg::buildPages(QWidget *client)
 
     buildConversionGroups();
     buildCalendar(TabSheets[5]);
+    buildReferencePanels();
 }
 
 void TPagesDlg::buildConversionGroups()
@@ -408,6 +410,17 @@ bool TPagesDlg::event(QEvent *event)
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && referenceTexts.contains(watched)) {
+        // The press goes no further: no caret or selection in the text.
+        MemoMouseDown1();
+        return true;
+    }
+    if (watched == Label5 && event->type() == QEvent::MouseButtonRelease) {
+        const auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() == Qt::LeftButton && Label5->rect().contains(release->position().toPoint()))
+            KnowClick();
+        return true;
+    }
     if (watched == DateInput && event->type() == QEvent::KeyPress)
         return DateInputKeyPress(static_cast<QKeyEvent *>(event));
     if (watched == MemoInput) {
@@ -422,6 +435,11 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 }
 
 void TPagesDlg::PageControlChange()
+{
+    MemoInput->setFocus();
+}
+
+void TPagesDlg::MemoMouseDown1()
 {
     MemoInput->setFocus();
 }

@@ -7,6 +7,9 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class TGroupBox;
+class TJDUrlLabel;
 class QToolButton;
 class QWindow;
 class TAboutBox;
@@ -51,10 +54,15 @@ private:
     void buildMenu();
     void buildCalendar(QWidget *page);
     void buildUpdate();
+    void buildReferencePanels();
+    QPlainTextEdit *makeReferenceMemo(QWidget *parent, const char *name, const QRect &rect,
+                                      const QStringList &lines, bool readOnly, bool tabStop,
+                                      bool scrollBar);
 
     void FormCreate();
     void FormActivate();
     void PageControlChange();
+    void MemoMouseDown1();
 
     bool MemoKeyPress(const QKeyEvent *event);
     void Memo1Change();
@@ -115,6 +123,34 @@ private:
 
     // The groups in catalogue order, filled once while the window is created.
     QList<TRadioGroup *> ConversionGroups;
+
+    TGroupBox *DidYouKnow1 = nullptr;
+    TGroupBox *DidYouKnow2 = nullptr;
+    TGroupBox *DidYouKnow3 = nullptr;
+    TGroupBox *GroupBox1 = nullptr;
+    TGroupBox *DidYouKnow6 = nullptr;
+    TGroupBox *DidYouKnow7 = nullptr;
+    TGroupBox *GroupBox3 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QPlainTextEdit *Memo3 = nullptr;
+    QPlainTextEdit *Memo5 = nullptr;
+    QPlainTextEdit *Memo6 = nullptr;
+    QList<QWidget *> referenceTexts; // the memos' viewports, where presses land
+    QLabel *Label8 = nullptr;
+    TJDUrlLabel *JDUrlLabel1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label4 = nullptr;
+    TPanel *Panel6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label14 = nullptr;
+    TPanel *Panel8 = nullptr;
+    QLabel *Image3 = nullptr;
+    TJDUrlLabel *JDUrlLabel2 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label9 = nullptr;
 
     QToolButton *PreviousMonth = nullptr;
     TPanel *MonthYearPanel = nullptr;

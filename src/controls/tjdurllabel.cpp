@@ -1,0 +1,72 @@
+#include "controls/tjdurllabel.h"
+
+#include "controls/appearance.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QUrlQuery>
+
+TJDUrlLabel::TJDUrlLabel(QWidget *parent) : QLabel(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TJDUrlLabel::setDetectMouse(bool on)
+{
+    m_detectMouse = on;
+    if (on) {
+        QFont plain = font();
+        plain.setUnderline(false);
+        setFont(plain);
+    }
+}
+
+QString TJDUrlLabel::address() const
+{
+    if (URLType != utMail)
+        return CustomURLType + URL;
+    QUrlQuery query;
+    const std::pair<const char *, const QString *> parts[] = {
+        {"subject", &MailSubject}, {"body", &MailBody}, {"cc", &Cc}, {"bcc", &Bcc}};
+    for (const auto &[name, value] : parts) {
+        if (!value->isEmpty())
+            query.addQueryItem(QLatin1String(name), *value);
+    }
+    const QString mail = QStringLiteral("mailto:") + URL;
+    return query.isEmpty() ? mail : mail + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+}
+
+void TJDUrlLabel::setLook(const QColor &color, bool underline)
+{
+    controls::setTextColor(this, color);
+    QFont look = font();
+    look.setUnderline(underline);
+    setFont(look);
+}
+
+void TJDUrlLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (m_detectMouse)
+        setLook(ActiveColor, UnderlineOnEnter);
+}
+
+void TJDUrlLabel::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    if (m_detectMouse)
+        setLook(InactiveColor, false);
+}
+
+void TJDUrlLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    // The desktop needs a scheme; a bare web address is taken as http.
+    QUrl target(address());
+    if (target.scheme().isEmpty())
+        target = QUrl(QStringLiteral("http://") + address());
+    QDesktopServices::openUrl(target); // a failure to open is not reported
+}

@@ -1,0 +1,460 @@
+#include "content/referencetexts.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+using namespace content;
+
+using TextWidth = std::function<int(const QString &)>;
+Q_DECLARE_METATYPE(TextWidth)
+
+namespace {
+
+// One pixel per character, as in a fixed-pitch font.
+int monospaceWidth(const QString &text)
+{
+    return int(text.size());
+}
+
+// The width of one character in a made-up proportional font: narrow dots,
+// middling digits, letters of several widths.
+int proportionalCharWidth(QChar c, int capitalPWidth)
+{
+    if (c == QLatin1Char('.'))
+        return 3;
+    if (c.isDigit())
+        return 6;
+    if (c == QLatin1Char('P'))
+        return capitalPWidth;
+    if (c.isUpper())
+        return 8 + c.unicode() % 4;
+    return 4 + c.unicode() % 5;
+}
+
+// A proportional width function; a huge capital P makes some columns
+// impossible to line up within the limits on the runs of dots.
+TextWidth proportionalWidth(int capitalPWidth)
+{
+    return [capitalPWidth](const QString &text) {
+        int width = 0;
+        for (QChar c : text)
+            width += proportionalCharWidth(c, capitalPWidth);
+        return width;
+    };
+}
+
+// The value of a Roman numeral read letter by letter: a letter worth less
+// than the one after it counts negative.
+int romanValue(const QString &numeral)
+{
+    const auto letterValue = [](QChar c) {
+        switch (c.toLatin1()) {
+        case 'I': return 1;
+        case 'V': return 5;
+        case 'X': return 10;
+        case 'L': return 50;
+        case 'C': return 100;
+        case 'D': return 500;
+        case 'M': return 1000;
+        default: return 0;
+        }
+    };
+    int total = 0;
+    for (qsizetype i = 0; i < numeral.size(); ++i) {
+        const int value = letterValue(numeral[i]);
+        if (i + 1 < numeral.size() && value < letterValue(numeral[i + 1]))
+            total -= value;
+        else
+            total += value;
+    }
+    return total;
+}
+
+// The planets' paragraphs, each joined back into one text.
+QStringList planetParagraphs()
+{
+    QStringList paragraphs{QString()};
+    const QStringList lines = planetsGuideLines().mid(4);
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            paragraphs << QString();
+        else if (paragraphs.last().isEmpty())
+            paragraphs.last() = line;
+        else
+            paragraphs.last() += QLatin1Char(' ') + line;
+    }
+    return paragraphs;
+}
+
+const QStringList SentenceOpenings{
+    QStringLiteral(". Distance from the Sun is "),
+    QStringLiteral("Theoretical minimum time to reach the planet from Earth would be "),
+    QStringLiteral("Diameter is "),
+    QStringLiteral("Time to complete one orbital revolution around the Sun would be "),
+    QStringLiteral("Length of day would be "),
+    QStringLiteral("Surface gravity (measured in terms of 1g on Earth) would be "),
+    QStringLiteral("Weight of a man on the planet if he weighted 200 lbs. on Earth would be "),
+    QStringLiteral("Escape velocity "),
+    QStringLiteral("Temperature on the surface is "),
+    QStringLiteral("Number of Moons is "),
+};
+
+// Name and symbol of every element, in the order of the list.
+const QStringList ElementOrder = QStringLiteral(
+    "Actinium Ac,Aluminium Al,Americium Am,Antimony Sb,Argon Ar,Arsenic As,Astatine At,"
+    "Barium Ba,Berkelium Bk,Beryllium Be,Bismuth Bi,Boron B,Bromine Br,Cadmium Cd,Caesium Cs,"
+    "Calcium Ca,Californium Cf,Carbon C,Cerium Ce,Chlorine Cl,Chromium Cr,Cobalt Co,Copper Cu,"
+    "Curium Cm,Dysprosium Dy,Einsteinium Es,Erbium Er,Europium Eu,Fermium Fm,Flourine F,"
+    "Francium Fr,Gadolinium Gd,Gallium Ga,Germanium Ge,Gold Au,Hafnium Hf,Helium He,Holmium Ho,"
+    "Hydrogen H,Indium In,Iodine I,Iridium Ir,Iron Fe,Krypton Kr,Lanthanium La,Lawrenceium Lr,"
+    "Lead Pb,Lithium Li,Lutetium Lu,Magnesium Mg,Manganese Mn,Mendelevium Md,Mercury Hg,"
+    "Molybdenum Mo,Neodymium Nd,Neon Ne,Neptunium Np,Nickel Ni,Niobium Nb,Nitrogen N,"
+    "Nobelium No,Osmium Os,Oxygen O,Palladium Pd,Phosphorus P,Platinum Pt,Plutonium Pu,"
+    "Polonium Po,Potassium K,Praseodymium Pr,Promethium Pm,Prot0actinium Pa,Radium Ra,Radon Rn,"
+    "Rhenium Re,Rhodium Rh,Rubidium Rb,Ruthenium Ru,Samarium Sm,Scandium Sc,Selenium Se,"
+    "Silicon Si,Silver Ag,Sodium Na,Strontium Sr,Sulphur S,Tantalum Ta,Technetium Tc,"
+    "Tellurium Te,Terbium Tb,Thallium Tl,Thorium Th,Thulium Tm,Tin Sn,Titanium Ti,Tungsten W,"
+    "Unnilennium Une,Unnilhexium Unh,Unniloctium Uno,Unnilpentium Unp,Unnilquadium Unq,"
+    "Unnilseptium Uns,Uranium U,Vanadium V,Xenon Xe,Ytterbium Yb,Yttrium Y,Zinc Zn,Zirconium Zr")
+                                     .split(QLatin1Char(','));
+
+// Name, dots, symbol, dots, atomic number, dots, weight.
+const QRegularExpression ElementLine(QStringLiteral(
+    R"(^([A-Za-z0]+?)(\.{2,19})([A-Z][a-z]{0,2})(\.{2,19})(\d{1,3})(\.{2,19})(\d{1,3}(?:\.\d{1,4})?)$)"));
+
+} // namespace
+
+class TestReferenceTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineCounts_data();
+    void lineCounts();
+    void romanExamples_data();
+    void romanExamples();
+    void romanValueLines();
+    void planetsLayout();
+    void planetsSentences();
+    void planetsParagraphText_data();
+    void planetsParagraphText();
+    void eniac();
+    void timesTablesExamples_data();
+    void timesTablesExamples();
+    void timesTablesBlocks();
+    void atomicOrderAndNumbers();
+    void atomicWeights_data();
+    void atomicWeights();
+    void atomicColumns_data();
+    void atomicColumns();
+};
+
+void TestReferenceTexts::lineCounts_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("count");
+    QTest::newRow("roman") << romanNumeralsLines() << 33;
+    QTest::newRow("planets") << planetsGuideLines() << 170;
+    QTest::newRow("eniac") << eniacLines() << 5;
+    QTest::newRow("times tables") << timesTablesLines() << 81;
+    QTest::newRow("atomic weights") << atomicWeightsLines(monospaceWidth) << 109;
+}
+
+void TestReferenceTexts::lineCounts()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, count);
+    QCOMPARE(lines.size(), count);
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')),
+                 qPrintable(line));
+}
+
+void TestReferenceTexts::romanExamples_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("line");
+    const QString rule(34, QLatin1Char('-'));
+    QTest::newRow("rule above") << 0 << rule;
+    QTest::newRow("title") << 1 << QStringLiteral("ROMAN NUMERALS");
+    QTest::newRow("rule below") << 2 << rule;
+    QTest::newRow("4") << 6 << QStringLiteral("           4 = I V");
+    QTest::newRow("18") << 20 << QStringLiteral("         18 = X V I I I");
+    QTest::newRow("1,000") << 32 << QStringLiteral("    1,000 = M");
+    QTest::newRow("9") << 11 << QStringLiteral("           9 = I X");
+    QTest::newRow("14") << 16 << QStringLiteral("         14 = X I V");
+    QTest::newRow("19") << 21 << QStringLiteral("         19 = X I X");
+    QTest::newRow("40") << 24 << QStringLiteral("         40 = X L");
+    QTest::newRow("90") << 29 << QStringLiteral("         90 = X C");
+}
+
+void TestReferenceTexts::romanExamples()
+{
+    QFETCH(int, index);
+    QFETCH(QString, line);
+    QCOMPARE(romanNumeralsLines().at(index), line);
+}
+
+void TestReferenceTexts::romanValueLines()
+{
+    QList<int> expected;
+    for (int value = 1; value <= 20; ++value)
+        expected << value;
+    expected << 30 << 40 << 50 << 60 << 70 << 80 << 90 << 100 << 500 << 1000;
+
+    static const QRegularExpression form(
+        QStringLiteral(R"(^( *)([0-9,]+) = ([IVXLCDM](?: [IVXLCDM])*)$)"));
+    const QStringList lines = romanNumeralsLines().mid(3);
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto match = form.match(lines[i]);
+        QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
+        const QString label = match.captured(2);
+        const int value = expected[i];
+        QCOMPARE(label, value == 1000 ? QStringLiteral("1,000") : QString::number(value));
+        const qsizetype indent = match.capturedLength(1);
+        switch (label.size()) {
+        case 1: QCOMPARE(indent, 11); break;
+        case 2: QCOMPARE(indent, 9); break;
+        case 3: QCOMPARE(indent, 7); break;
+        default: QCOMPARE(indent, 4); break;
+        }
+        const QString numeral = match.captured(3).remove(QLatin1Char(' '));
+        QCOMPARE(romanValue(numeral), value);
+        // No letter may appear four times in a row in a standard numeral.
+        QVERIFY2(!numeral.contains(QRegularExpression(QStringLiteral("(.)\\1\\1\\1"))),
+                 qPrintable(numeral));
+    }
+}
+
+void TestReferenceTexts::planetsLayout()
+{
+    const QStringList lines = planetsGuideLines();
+    const QString rule = QStringLiteral("     ") + QString(39, QLatin1Char('-'));
+    QCOMPARE(lines.mid(0, 4),
+             QStringList({rule, QStringLiteral("     GUIDE TO THE STARS"), rule, QString()}));
+    for (const QString &line : lines.mid(4)) {
+        QVERIFY2(line.size() <= 35, qPrintable(line));
+        QCOMPARE(line.trimmed(), line);
+        QVERIFY2(!line.contains(QStringLiteral("  ")), qPrintable(line));
+    }
+    QVERIFY(!lines.last().isEmpty());
+
+    const QStringList names{"MERCURY", "VENUS", "EARTH", "MARS", "JUPITER",
+                            "SATURN", "URANUS", "NEPTUNE", "PLUTO"};
+    const QStringList paragraphs = planetParagraphs();
+    QCOMPARE(paragraphs.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY2(paragraphs[i].startsWith(names[i] + QStringLiteral(". Distance")),
+                 qPrintable(paragraphs[i]));
+}
+
+void TestReferenceTexts::planetsSentences()
+{
+    const QStringList paragraphs = planetParagraphs();
+    QCOMPARE(paragraphs.size(), 9);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const bool earth = i == 2;
+        for (qsizetype s = 0; s < SentenceOpenings.size(); ++s) {
+            const bool leftOut = earth && (s == 1 || s == 5 || s == 6);
+            QCOMPARE(paragraphs[i].count(SentenceOpenings[s]), leftOut ? 0 : 1);
+        }
+    }
+    QVERIFY(!paragraphs[2].contains(QStringLiteral("Theoretical")));
+    QVERIFY(!paragraphs[2].contains(QStringLiteral("Surface gravity")));
+    QVERIFY(!paragraphs[2].contains(QStringLiteral("Weight of a man")));
+    QVERIFY(paragraphs[8].contains(QStringLiteral("-300 F estaimted.")));
+    QVERIFY(paragraphs[0].contains(QStringLiteral("if he weighted 200 lbs.")));
+}
+
+void TestReferenceTexts::planetsParagraphText_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Mercury") << 0
+        << QStringLiteral(
+               "MERCURY. Distance from the Sun is 36 million miles. Theoretical minimum time to "
+               "reach the planet from Earth would be 83 days. Diameter is 3,100 miles. Time to "
+               "complete one orbital revolution around the Sun would be 88 days. Length of day "
+               "would be 88 days. Surface gravity (measured in terms of 1g on Earth) would be "
+               "0.35. Weight of a man on the planet if he weighted 200 lbs. on Earth would be 70 "
+               "lbs. Escape velocity 9,700 mph. Temperature on the surface is -260 F to 650 F. "
+               "Number of Moons is 0.");
+    QTest::newRow("Earth") << 2
+        << QStringLiteral(
+               "EARTH. Distance from the Sun is 92.9 million miles. Diameter is 7,927 miles. Time "
+               "to complete one orbital revolution around the Sun would be 365.26 days. Length of "
+               "day would be 23 hours 56 minutes. Escape velocity 25,000 mph. Temperature on the "
+               "surface is -90 F to 136 F. Number of Moons is 1.");
+    QTest::newRow("Pluto") << 8
+        << QStringLiteral(
+               "PLUTO. Distance from the Sun is 3,666.1 million miles. Theoretical minimum time "
+               "to reach the planet from Earth would be 12 years and 2 months. Diameter is 3,700 "
+               "miles. Time to complete one orbital revolution around the Sun would be 248 years "
+               "and 146 days. Length of day would be 16 hours. Surface gravity (measured in terms "
+               "of 1g on Earth) would be 0.16. Weight of a man on the planet if he weighted 200 "
+               "lbs. on Earth would be 32 lbs. Escape velocity 22,000 mph. Temperature on the "
+               "surface is -300 F estaimted. Number of Moons is 1.");
+}
+
+void TestReferenceTexts::planetsParagraphText()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QCOMPARE(planetParagraphs().at(index), text);
+}
+
+void TestReferenceTexts::eniac()
+{
+    const QStringList lines = eniacLines();
+    QCOMPARE(lines.size(), 5);
+    for (const QString &line : lines)
+        QVERIFY2(line.size() >= 90 && line.size() <= 110, qPrintable(line));
+    const QString text = lines.join(QLatin1Char(' '));
+    QVERIFY(text.contains(QStringLiteral("1946")));
+    QVERIFY(text.contains(QStringLiteral("University of Pennsylvania")));
+    QVERIFY(text.contains(QStringLiteral("18,000")));
+}
+
+void TestReferenceTexts::timesTablesExamples_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("line");
+    const QString rule = QStringLiteral("          ") + QString(26, QLatin1Char('-'));
+    QTest::newRow("rule above") << 0 << rule;
+    QTest::newRow("title") << 1 << QStringLiteral("          TIMES TABLES");
+    QTest::newRow("rule below") << 2 << rule;
+    QTest::newRow("blank") << 3 << QString();
+    QTest::newRow("1 x 2") << 4 << QStringLiteral("  1 x 2 = 2             1 x 3 = 3");
+    QTest::newRow("10 x 10") << 4 + 4 * 13 + 9 << QStringLiteral("10 x 10 = 100     10 x 11 = 110");
+}
+
+void TestReferenceTexts::timesTablesExamples()
+{
+    QFETCH(int, index);
+    QFETCH(QString, line);
+    QCOMPARE(timesTablesLines().at(index), line);
+}
+
+void TestReferenceTexts::timesTablesBlocks()
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^( *)((\d+) x (\d+) = (\d+))( +)(\d+) x (\d+) = (\d+)$)"));
+    const QStringList lines = timesTablesLines();
+    for (int block = 0; block < 6; ++block) {
+        const int first = 4 + block * 13;
+        if (block > 0)
+            QCOMPARE(lines[first - 1], QString());
+        for (int k = 1; k <= 12; ++k) {
+            const QString &line = lines[first + k - 1];
+            const auto match = form.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const int leftTable = 2 + 2 * block;
+            QCOMPARE(match.captured(3).toInt(), k);
+            QCOMPARE(match.captured(4).toInt(), leftTable);
+            QCOMPARE(match.captured(5).toInt(), k * leftTable);
+            QCOMPARE(match.captured(7).toInt(), k);
+            QCOMPARE(match.captured(8).toInt(), leftTable + 1);
+            QCOMPARE(match.captured(9).toInt(), k * (leftTable + 1));
+            QCOMPARE(match.capturedLength(1), k < 10 ? 2 : 0);
+            const qsizetype digits =
+                match.capturedLength(3) + match.capturedLength(4) + match.capturedLength(5);
+            QCOMPARE(match.capturedLength(6), 19 - 2 * digits);
+        }
+    }
+}
+
+void TestReferenceTexts::atomicOrderAndNumbers()
+{
+    const QStringList lines = atomicWeightsLines(monospaceWidth);
+    QCOMPARE(lines.size(), ElementOrder.size());
+    QSet<int> numbers;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto match = ElementLine.match(lines[i]);
+        QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
+        QCOMPARE(match.captured(1) + QLatin1Char(' ') + match.captured(3), ElementOrder[i]);
+        const int number = match.captured(5).toInt();
+        QVERIFY2(number >= 1 && number <= 109, qPrintable(lines[i]));
+        numbers.insert(number);
+    }
+    QCOMPARE(numbers.size(), 109);
+}
+
+void TestReferenceTexts::atomicWeights_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("weight");
+    QTest::newRow("Unnilennium") << "Unnilennium" << 109 << "266";
+    QTest::newRow("Unniloctium") << "Unniloctium" << 108 << "265";
+    QTest::newRow("Unnilseptium") << "Unnilseptium" << 107 << "262";
+    QTest::newRow("Hydrogen") << "Hydrogen" << 1 << "1.0079";
+    QTest::newRow("Carbon") << "Carbon" << 6 << "12.011";
+    QTest::newRow("Oxygen") << "Oxygen" << 8 << "15.9994";
+    QTest::newRow("Gold") << "Gold" << 79 << "196.9665";
+    QTest::newRow("Actinium") << "Actinium" << 89 << "227.027";
+}
+
+void TestReferenceTexts::atomicWeights()
+{
+    QFETCH(QString, name);
+    QFETCH(int, number);
+    QFETCH(QString, weight);
+    for (const QString &line : atomicWeightsLines(monospaceWidth)) {
+        const auto match = ElementLine.match(line);
+        if (match.captured(1) == name) {
+            QCOMPARE(match.captured(5).toInt(), number);
+            QCOMPARE(match.captured(7), weight);
+            return;
+        }
+    }
+    QFAIL("element not listed");
+}
+
+void TestReferenceTexts::atomicColumns_data()
+{
+    QTest::addColumn<TextWidth>("textWidth");
+    QTest::newRow("monospace") << TextWidth(monospaceWidth);
+    QTest::newRow("proportional") << proportionalWidth(11);
+    QTest::newRow("huge capital P") << proportionalWidth(200);
+}
+
+void TestReferenceTexts::atomicColumns()
+{
+    QFETCH(TextWidth, textWidth);
+    const int dotWidth = textWidth(QStringLiteral("."));
+
+    const QStringList lines = atomicWeightsLines(textWidth);
+    QCOMPARE(lines.size(), 109);
+    QList<QRegularExpressionMatch> matches;
+    for (const QString &line : lines) {
+        matches << ElementLine.match(line);
+        QVERIFY2(matches.last().hasMatch(), qPrintable(line));
+    }
+
+    // Symbol, number and weight start within one dot of the column's
+    // rightmost start, except where 19 dots fall short of it; the column is
+    // no further right than the widest entry needs with two dots.
+    for (int field : {3, 5, 7}) {
+        QList<int> starts;
+        qsizetype fewestDots = 19;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            starts << textWidth(lines[i].left(matches[i].capturedStart(field)));
+            fewestDots = std::min(fewestDots, matches[i].capturedLength(field - 1));
+        }
+        QCOMPARE(fewestDots, qsizetype(2));
+        const int rightmost = *std::max_element(starts.cbegin(), starts.cend());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (matches[i].capturedLength(field - 1) < 19)
+                QVERIFY2(rightmost - starts[i] <= dotWidth, qPrintable(lines[i]));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestReferenceTexts)
+
+#include "tst_referencetexts.moc"

@@ -1,0 +1,245 @@
+#include "app/application.h"
+#include "buildsettings.h"
+#include "controls/tgroupbox.h"
+#include "controls/tjdurllabel.h"
+#include "controls/tpagecontrol.h"
+#include "controls/tradiogroup.h"
+#include "windowfixture.h"
+#include "windows/aboutbox.h"
+
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+// Receives the addresses handed to the desktop opener.
+class OpenedLinks : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> links;
+public slots:
+    void open(const QUrl &link) { links << link; }
+};
+
+class TestReferencePanels : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void panelCaptions_data();
+    void panelCaptions();
+    void pressInTextFocusesInput_data();
+    void pressInTextFocusesInput();
+    void eniacTextIsEditableByKeyboard();
+    void atomicWeightsScrollButCannotBeEdited();
+    void linksFollowThePointer();
+    void linksOpenTheirAddresses();
+    void tooltips();
+    void onlyTheTenthWordOpensThePhoto();
+
+private:
+    void showPage(int index);
+    QLineEdit *input() const { return window->findChild<QLineEdit *>("MemoInput"); }
+    QLineEdit *output() const { return window->findChild<QLineEdit *>("MemoOutput"); }
+    QPlainTextEdit *memo(const char *name) const { return window->findChild<QPlainTextEdit *>(name); }
+    TJDUrlLabel *link(const char *name) const { return window->findChild<TJDUrlLabel *>(name); }
+};
+
+void TestReferencePanels::init()
+{
+    resetEnvironment();
+    QVERIFY(createWindow());
+}
+
+void TestReferencePanels::cleanup()
+{
+    tearDown();
+}
+
+void TestReferencePanels::showPage(int index)
+{
+    auto *pages = window->findChild<TPageControl *>("PageControl");
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(index).center());
+    QCOMPARE(pages->currentIndex(), index);
+}
+
+void TestReferencePanels::panelCaptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("page");
+
+    QTest::addRow("Length, texts") << "DidYouKnow1" << " Did you Know ? " << "TabSheet1";
+    QTest::addRow("Length, link") << "DidYouKnow2" << " Did you Know ? " << "TabSheet1";
+    QTest::addRow("Weight, planets") << "DidYouKnow3" << " Did you know ? " << "TabSheet2";
+    QTest::addRow("Weight, photo word") << "GroupBox1" << " Did you know ? " << "TabSheet2";
+    QTest::addRow("Velocity") << "DidYouKnow6" << " Did You Know ? " << "TabSheet5";
+    QTest::addRow("Temperatures") << "DidYouKnow7" << " Did you know ? " << "TabSheet6";
+    QTest::addRow("About") << "GroupBox3" << "Did You Know? " << "TabSheet8";
+}
+
+void TestReferencePanels::panelCaptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, page);
+    auto *box = window->findChild<TGroupBox *>(name);
+    QVERIFY(box);
+    QCOMPARE(box->title(), caption);
+    QVERIFY(box->font().bold());
+    QCOMPARE(box->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(window->findChild<QWidget *>(page)->isAncestorOf(box));
+}
+
+void TestReferencePanels::pressInTextFocusesInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    QTest::addRow("Roman numerals") << "Memo1" << 0 << 33 << Qt::LeftButton;
+    QTest::addRow("planets") << "Memo2" << 1 << 170 << Qt::RightButton;
+    QTest::addRow("ENIAC") << "Memo3" << 4 << 5 << Qt::LeftButton;
+    QTest::addRow("times tables") << "Memo5" << 5 << 81 << Qt::MiddleButton;
+    QTest::addRow("atomic weights") << "Memo6" << 7 << 109 << Qt::LeftButton;
+}
+
+void TestReferencePanels::pressInTextFocusesInput()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QFETCH(int, lines);
+    QFETCH(Qt::MouseButton, button);
+    QTest::keyClicks(input(), "2");
+    showPage(page);
+    QPlainTextEdit *text = memo(name.toLatin1().constData());
+    QCOMPARE(text->document()->blockCount(), lines);
+    QCOMPARE(text->palette().color(QPalette::Text), QColor(0, 0, 255));
+    // Somewhere else first, so that the press has to bring the focus back.
+    output()->setFocus();
+    settings::DecimalNumber = 1;
+    QTest::mousePress(text->viewport(), button, {}, QPoint(30, 20));
+    QTest::mouseMove(text->viewport(), QPoint(90, 60));
+    QTest::mouseRelease(text->viewport(), button, {}, QPoint(90, 60));
+    QVERIFY(input()->hasFocus());
+    QCOMPARE(output()->text(), QStringLiteral("50.8"));
+    QVERIFY(!text->textCursor().hasSelection());
+}
+
+void TestReferencePanels::eniacTextIsEditableByKeyboard()
+{
+    // No group on this page has a selection, so none is a tab stop: Tab
+    // from the input box comes to the text.
+    showPage(4);
+    QVERIFY(input()->hasFocus());
+    QTest::keyClick(input(), Qt::Key_Tab);
+    QPlainTextEdit *eniac = memo("Memo3");
+    QCOMPARE(QApplication::focusWidget(), eniac);
+    QVERIFY(!eniac->isReadOnly());
+    QTest::keyClick(eniac, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(eniac, "Fact: ");
+    QVERIFY(eniac->toPlainText().startsWith("Fact: "));
+    QCOMPARE(eniac->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Tab leaves the text rather than typing a tab.
+    QTest::keyClick(eniac, Qt::Key_Tab);
+    QVERIFY(input()->hasFocus());
+    QVERIFY(!eniac->toPlainText().contains(QLatin1Char('\t')));
+}
+
+void TestReferencePanels::atomicWeightsScrollButCannotBeEdited()
+{
+    showPage(7);
+    input()->setFocus();
+    QTest::keyClick(input(), Qt::Key_Tab);
+    QPlainTextEdit *weights = memo("Memo6");
+    QCOMPARE(QApplication::focusWidget(), weights);
+    const QString before = weights->toPlainText();
+    QTest::keyClicks(weights, "xyz");
+    QCOMPARE(weights->toPlainText(), before);
+    QCOMPARE(weights->verticalScrollBar()->value(), 0);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(weights, Qt::Key_Down);
+    QVERIFY(weights->verticalScrollBar()->value() > 0);
+}
+
+void TestReferencePanels::linksFollowThePointer()
+{
+    for (const char *name : {"JDUrlLabel1", "JDUrlLabel2"}) {
+        TJDUrlLabel *label = link(name);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!label->font().underline());
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(label, &enter);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(label->font().underline());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QVERIFY(!label->font().underline());
+    }
+}
+
+void TestReferencePanels::linksOpenTheirAddresses()
+{
+    OpenedLinks opened;
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &opened, "open");
+    QCOMPARE(link("JDUrlLabel1")->address(), QStringLiteral(CALVANE_WEB_SITE));
+    QCOMPARE(link("JDUrlLabel1")->text(), QStringLiteral(CALVANE_WEB_SITE));
+    QCOMPARE(link("JDUrlLabel2")->address(), QStringLiteral("mailto:" CALVANE_SUPPORT_MAIL));
+    showPage(0);
+    QTest::mouseClick(link("JDUrlLabel1"), Qt::LeftButton);
+    showPage(7);
+    QTest::mouseClick(link("JDUrlLabel2"), Qt::LeftButton);
+    for (const char *scheme : {"http", "https", "mailto"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    QCOMPARE(opened.links, QList<QUrl>({QUrl("http://" CALVANE_WEB_SITE), QUrl("mailto:" CALVANE_SUPPORT_MAIL)}));
+}
+
+void TestReferencePanels::tooltips()
+{
+    QCOMPARE(window->findChild<QLabel *>("Label8")->toolTip(), QStringLiteral(" Please sign my guest book "));
+    QCOMPARE(window->findChild<QLabel *>("Image2")->toolTip(), QStringLiteral("Rule Britannia"));
+    QVERIFY(link("JDUrlLabel1")->toolTip().isEmpty());
+    QVERIFY(link("JDUrlLabel2")->toolTip().isEmpty());
+    QCOMPARE(window->findChild<QLabel *>("Label8")->text(),
+             QStringLiteral("You can find more of my programs and lots of interesting links at http://"));
+}
+
+void TestReferencePanels::onlyTheTenthWordOpensThePhoto()
+{
+    showPage(1);
+    for (const char *name : {"Label3", "Label4"}) {
+        QTest::mouseClick(window->findChild<QLabel *>(name), Qt::LeftButton);
+        QVERIFY(!aboutBox->isVisible());
+    }
+    auto *label3 = window->findChild<QLabel *>("Label3");
+    auto *label5 = window->findChild<QLabel *>("Label5");
+    QCOMPARE(label3->text() + label5->text(), QStringLiteral("By clicking the tenth word in this \"Did YouKnow\""));
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        shown = aboutBox->isVisible();
+        aboutBox->reject();
+    });
+    QTest::mouseClick(label5, Qt::LeftButton);
+    QVERIFY(shown);
+    QVERIFY(!aboutBox->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.setTitle(QStringLiteral("Calvane v4.2"));
+    TestReferencePanels test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_referencepanels.moc"
