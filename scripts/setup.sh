@@ -26,6 +26,11 @@ packages=(
     libsodium-dev
     minisign
     pkg-config
+    xvfb
+    xauth
+    dbus
+    at-spi2-core
+    python3-pyatspi
     fonts-liberation
     fonts-liberation2
 )

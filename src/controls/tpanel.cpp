@@ -35,6 +35,7 @@ void TPanel::setBorderWidth(int width)
 void TPanel::setCaption(const QString &caption)
 {
     m_caption = caption;
+    setAccessibleName(caption);
     update();
 }
 

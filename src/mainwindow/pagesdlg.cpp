@@ -174,8 +174,10 @@ void TPagesDlg::buildTopStrip(QWidget *client)
     Panel2 = new QWidget(client);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(0, 0, ClientWidth, 65);
+    Panel2->setAccessibleName(QStringLiteral("Input and result"));
 
     MemoInput = makeResultStyleBox(Panel2, "MemoInput", QColor(0, 0, 255));
+    MemoInput->setAccessibleName(QStringLiteral("Input"));
     MemoInput->setGeometry(10, 2, 273, 25);
     MemoInput->setMaxLength(InputMaxLength);
     // Typed text goes through the key filter only; no input method commits.
@@ -184,6 +186,7 @@ void TPagesDlg::buildTopStrip(QWidget *client)
     connect(MemoInput, &QLineEdit::textChanged, this, [this] { Memo1Change(); });
 
     MemoOutput = makeResultStyleBox(Panel2, "MemoOutput", QColor(255, 0, 0));
+    MemoOutput->setAccessibleName(QStringLiteral("Result"));
     MemoOutput->setGeometry(10, 34, 273, 25);
     MemoOutput->setReadOnly(true);
     MemoOutput->setFocusPolicy(Qt::ClickFocus);
@@ -198,11 +201,13 @@ void TPagesDlg::buildBanner(QWidget *client)
     Panel3->setBevelOuter(TPanel::Bevel::None);
     Panel3->setBevelInner(TPanel::Bevel::Raised);
     Panel3->setBevelWidth(3);
+    Panel3->setAccessibleName(QStringLiteral("Banner"));
 
     Image4 = new QLabel(Panel3);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(14, 13, 32, 32);
     Image4->setPixmap(bannerIcon());
+    Image4->setAccessibleName(QStringLiteral("Calvane"));
 
     auto makeLabel = [this](const char *name, const QString &text, const QRect &rect) {
         auto *label = new QLabel(text, Panel3);
@@ -224,10 +229,12 @@ void TPagesDlg::buildPages(QWidget *client)
     Panel1->setGeometry(8, 72, 537, 321);
     Panel1->setBevelOuter(TPanel::Bevel::None);
     Panel1->setBorderWidth(5);
+    Panel1->setAccessibleName(QStringLiteral("Pages"));
 
     PageControl = new TPageControl(Panel1);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setGeometry(0, 0, 529, 297);
+    PageControl->setAccessibleName(QStringLiteral("Conversions"));
     for (const PageDesign &page : Pages)
         TabSheets.append(PageControl->addPage(QLatin1String(page.name), QLatin1String(page.caption)));
     connect(PageControl, &TPageControl::changed, this, [this] { PageControlChange(); });
@@ -535,7 +542,10 @@ void TPagesDlg::ConvertButtonClick()
 {
     const std::string result = conversion::convertText(MemoInput->text().toStdString(), Factor,
                                                        settings::DecimalNumber);
-    MemoOutput->setText(QString::fromStdString(result));
+    const QString text = QString::fromStdString(result);
+    MemoOutput->setText(text);
+    // A screen reader following the input box hears each new result.
+    MemoInput->setAccessibleDescription(text);
     MemoInput->setFocus();
 }
 

@@ -52,6 +52,7 @@ void TPagesDlg::buildCalendar(QWidget *page)
     Calendar1 = new TCalendar(page);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setGeometry(204, 24, 304, 150);
+    Calendar1->setAccessibleName(QStringLiteral("Calendar"));
     Calendar1->setFocusPolicy(Qt::ClickFocus);
     Calendar1->setFont(controls::sansSerifFont(13));
     const QColor navy(0, 0, 128);
@@ -91,6 +92,7 @@ void TPagesDlg::buildCalendar(QWidget *page)
     DateInput->setGeometry(431, 212, 65, 21);
     DateInput->setInputMask(calendar::DateBoxFormat::fromLocale(QLocale()).inputMask());
     DateInput->setToolTip(QStringLiteral("Type in date & press Enter"));
+    DateInput->setAccessibleName(QStringLiteral("Date"));
     DateInput->installEventFilter(this);
 }
 

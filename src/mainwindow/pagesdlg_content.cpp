@@ -99,6 +99,7 @@ void TPagesDlg::buildReferencePanels()
     DidYouKnow1 = makePanel(TabSheets[0], "DidYouKnow1", QStringLiteral(" Did you Know ? "), {364, 0, 147, 201});
     Memo1 = makeReferenceMemo(DidYouKnow1, "Memo1", {11, 16, 125, 177}, content::romanNumeralsLines(), true,
                               false, true);
+    Memo1->setAccessibleName(QStringLiteral("Roman numerals"));
     DidYouKnow2 = makePanel(TabSheets[0], "DidYouKnow2", QStringLiteral(" Did you Know ? "), {4, 205, 507, 36});
     Label8 = makeLabel(DidYouKnow2, "Label8",
                        QStringLiteral("You can find more of my programs and lots of interesting links at http://"),
@@ -112,6 +113,7 @@ void TPagesDlg::buildReferencePanels()
     DidYouKnow3 = makePanel(TabSheets[1], "DidYouKnow3", QStringLiteral(" Did you know ? "), {322, 0, 189, 201});
     Memo2 = makeReferenceMemo(DidYouKnow3, "Memo2", {7, 16, 175, 177}, content::planetsGuideLines(), true,
                               false, true);
+    Memo2->setAccessibleName(QStringLiteral("Guide to the planets"));
     GroupBox1 = makePanel(TabSheets[1], "GroupBox1", QStringLiteral(" Did you know ? "), {5, 205, 505, 36});
     Label3 = makeLabel(GroupBox1, "Label3", QStringLiteral("By clicking the tenth word in this \"Did You"),
                        {13, 14, 202, 13}, Blue, small);
@@ -131,6 +133,7 @@ void TPagesDlg::buildReferencePanels()
     DidYouKnow6 = makePanel(TabSheets[4], "DidYouKnow6", QStringLiteral(" Did You Know ? "), {5, 156, 506, 85});
     Memo3 = makeReferenceMemo(DidYouKnow6, "Memo3", {12, 14, 485, 67}, content::eniacLines(), false, true,
                               false);
+    Memo3->setAccessibleName(QStringLiteral("The ENIAC computer"));
     const auto velocityTo = findChild<TRadioGroup *>(QStringLiteral("VelocityTo"))->buttons();
     const auto velocityOtherL = findChild<TRadioGroup *>(QStringLiteral("VelocityOtherL"))->buttons();
     setTabOrder(velocityTo.last(), Memo3);
@@ -140,12 +143,14 @@ void TPagesDlg::buildReferencePanels()
     DidYouKnow7 = makePanel(TabSheets[5], "DidYouKnow7", QStringLiteral(" Did you know ? "), {8, 72, 185, 169});
     Memo5 = makeReferenceMemo(DidYouKnow7, "Memo5", {8, 16, 169, 145}, content::timesTablesLines(), true,
                               false, true);
+    Memo5->setAccessibleName(QStringLiteral("Times tables"));
 
     // About the Author page.
     Panel6 = new TPanel(TabSheets[7]);
     Panel6->setObjectName(QStringLiteral("Panel6"));
     Panel6->setGeometry(8, 8, 500, 233);
     Panel6->setBevelInner(TPanel::Bevel::Lowered);
+    Panel6->setAccessibleName(QStringLiteral("About the author"));
     GroupBox3 = makePanel(Panel6, "GroupBox3", QStringLiteral("Did You Know? "), {16, 8, 243, 217});
     Label7 = makeLabel(GroupBox3, "Label7", QStringLiteral("International Atomic Weights"), {11, 14, 204, 20},
                        Blue, controls::sansSerifFont(16));
@@ -158,6 +163,7 @@ void TPagesDlg::buildReferencePanels()
     Memo6 = makeReferenceMemo(GroupBox3, "Memo6", {8, 50, 226, 164},
                               content::atomicWeightsLines([&](const QString &text) {
                                   return memoFont.horizontalAdvance(text);
+    Memo6->setAccessibleName(QStringLiteral("Atomic weights"));
                               }),
                               true, true, true);
 
@@ -173,10 +179,12 @@ void TPagesDlg::buildReferencePanels()
     Panel8->setGeometry(292, 96, 173, 47);
     Panel8->setBevelInner(TPanel::Bevel::Lowered);
     Panel8->setBevelWidth(2);
+    Panel8->setAccessibleName(QStringLiteral("Mail the author"));
     Image3 = new QLabel(Panel8);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(9, 7, 33, 33);
     Image3->setPixmap(mailIcon());
+    Image3->setAccessibleName(QStringLiteral("Mail"));
     JDUrlLabel2 = makeLink(Panel8, "JDUrlLabel2", TJDUrlLabel::utMail, QStringLiteral(CALVANE_SUPPORT_MAIL),
                            {48, 16});
 
@@ -185,6 +193,7 @@ void TPagesDlg::buildReferencePanels()
     Image2->setPixmap(unionFlag());
     Image2->setGeometry(310, 165, 68, 50);
     Image2->setToolTip(QStringLiteral("Rule Britannia"));
+    Image2->setAccessibleName(QStringLiteral("Union flag"));
     Label9 = makeLabel(Panel6, "Label9", QStringLiteral("Made in England"), {382, 168, 69, 40}, Red,
                        controls::sansSerifFont(16, true));
     Label9->setAlignment(Qt::AlignCenter);
