@@ -31,6 +31,10 @@ packages=(
     dbus
     at-spi2-core
     python3-pyatspi
+    desktop-file-utils
+    appstream
+    dpkg-dev
+    file
     fonts-liberation
     fonts-liberation2
 )

@@ -31,6 +31,8 @@ private slots:
     void pageChangeSendsFocusToInput();
     void overflowShowsErrorBoxAndKeepsResult();
     void temperatureFormulas();
+    void hostilePaste_data();
+    void hostilePaste();
 
 private:
     QLineEdit *input() const { return window->findChild<QLineEdit *>("MemoInput"); }
@@ -295,6 +297,54 @@ void TestPagesDlg::temperatureFormulas()
     QCOMPARE(output()->text(), QStringLiteral("98.60"));
     clickItem("Temperature", 0);
     QCOMPARE(output()->text(), QStringLiteral("2.78"));
+}
+
+void TestPagesDlg::hostilePaste_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result"); // empty: the overflow box instead
+
+    QString controls;
+    for (char16_t c = 1; c <= 15; ++c)
+        controls += QChar(c);
+    QString arabicIndic, fullWidth;
+    for (int i = 0; i < 15; ++i) {
+        arabicIndic += QChar(char16_t(0x0661 + i % 9));
+        fullWidth += QChar(char16_t(0xFF11 + i % 9));
+    }
+    QTest::addRow("control characters") << controls << " 0";
+    QTest::addRow("Arabic-Indic digits") << arabicIndic << " 0";
+    QTest::addRow("full-width digits") << fullWidth << " 0";
+    QTest::addRow("lone surrogate") << QString(QChar(char16_t(0xD800))) + QString(14, QLatin1Char('7')) << " 0";
+    QTest::addRow("digits after a lone surrogate") << QStringLiteral("12") + QChar(char16_t(0xDC00)) << "305";
+    QTest::addRow("beyond a double") << "1e4932" << "";
+    QTest::addRow("beyond the 64-bit format") << "1e4933" << "";
+    QTest::addRow("tiny negative") << "-1e-5000" << "-0";
+    QTest::addRow("point") << "." << " 0";
+    QTest::addRow("minus") << "-" << " 0";
+    QTest::addRow("plus") << "+" << " 0";
+    QTest::addRow("exponent only") << "e5" << " 0";
+    QTest::addRow("blanks") << QString(15, QLatin1Char(' ')) << " 0";
+}
+
+// Whatever is pasted, the window shows a result or the overflow box.
+void TestPagesDlg::hostilePaste()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QTest::keyClicks(input(), "9");
+    QCOMPARE(output()->text(), QStringLiteral("229"));
+    input()->selectAll();
+    paste(text);
+    QVERIFY(input()->text().size() <= 15);
+    if (result.isEmpty()) {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(output()->text(), QStringLiteral("229"));
+    } else {
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(output()->text(), result);
+    }
 }
 
 int main(int argc, char *argv[])

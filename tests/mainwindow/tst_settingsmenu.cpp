@@ -33,6 +33,7 @@ private slots:
     void plainCloseSavesNothing();
     void exitFailureWhenNothingCanBeCreated();
     void exitFailureKeepsEarlierValues();
+    void fullDiskAtExitKeepsOldFile();
 
 private:
     QAction *menuItem(const char *name) const { return window->findChild<QAction *>(name); }
@@ -313,6 +314,30 @@ void TestSettingsMenu::exitFailureKeepsEarlierValues()
     menuItem("Exit1")->trigger();
     QVERIFY(messages.isEmpty());
     QVERIFY(!window->isVisible());
+}
+
+void TestSettingsMenu::fullDiskAtExitKeepsOldFile()
+{
+    const QByteArray old = "[Calvane]\nDecimal Number=4\nLeft=1\nTop=2\nCenter=0\nStayOnTop=0\n";
+    store(old);
+    QVERIFY(createWindow());
+    menuItem("DP7")->trigger();
+    // Room for nothing new: the first rewrite already does not fit.
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 20;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    menuItem("Exit1")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("Calvane v4.2"));
+    QCOMPARE(messages[0].text, QStringLiteral("Failed to set data for 'Decimal Number'."));
+    QCOMPARE(stored(), old);
+    QVERIFY(window->isVisible());
 }
 
 int main(int argc, char *argv[])

@@ -139,6 +139,12 @@ void TestRegIniFile::reading_data()
     QTest::addRow("CR LF line ends") << QByteArray("[Calvane]\r\nLeft=44\r\n") << 44;
     QTest::addRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Calvane]\nLeft=45\n") << 45;
     QTest::addRow("no final line break") << QByteArray("[Calvane]\nLeft=46") << 46;
+    QByteArray garbage(10 << 20, '\0');
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919) % 251);
+    QTest::addRow("10 MB of garbage first") << garbage + "\n[Calvane]\nLeft=48\n" << 48;
+    QTest::addRow("NUL bytes around the section") << QByteArray("\0\0\n[Calvane]\n\0x=1\nLeft=49\n", 26) << 49;
+    QTest::addRow("10,000 digits") << "[Calvane]\nLeft=" + QByteArray(10000, '1') + "\n" << Default;
     QTest::addRow("garbage around") << QByteArray("\x01\x02=\xFF\n[Calvane]\n=\n[\nLeft=47\n") << 47;
 }
 
