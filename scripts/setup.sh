@@ -14,6 +14,7 @@ if [[ "$mode" != run && "$mode" != test ]]; then
 fi
 
 cd "$(dirname "$0")/.."
+repo=$(pwd)
 
 packages=(
     build-essential
@@ -57,16 +58,40 @@ if ((${#missing[@]})); then
         apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# In CI every compiler warning is an error.
+werror=OFF
+[[ "${CI:-}" == true ]] && werror=ON
+
 build_dir=${CALVANE_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALVANE_WERROR=$werror
 cmake --build "$build_dir" -j"$(nproc)"
 
-case "$mode" in
-run)
+if [[ "$mode" == run ]]; then
     exec "$build_dir/src/app/calvane"
-    ;;
-test)
-    cd "$build_dir"
-    exec ctest --output-on-failure
-    ;;
-esac
+fi
+
+(cd "$build_dir" && ctest --output-on-failure)
+
+# The same tests once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails the run.
+sanitize_dir=${build_dir}-sanitize
+cmake -S . -B "$sanitize_dir" -DCMAKE_BUILD_TYPE=Debug -DCALVANE_SANITIZE=ON -DCALVANE_WERROR=$werror \
+    -DCALVANE_BUILD_BENCHMARKS=OFF
+cmake --build "$sanitize_dir" -j"$(nproc)"
+(
+    cd "$sanitize_dir"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS=suppressions=$repo/tests/sanitizer-suppressions.txt:print_suppressions=0
+    ctest --output-on-failure
+)
+
+# In CI, also the Debian package: built, installed into the machine, and the
+# installed program used once through the accessibility bus.
+if [[ "${CI:-}" == true ]]; then
+    (cd "$build_dir" && cpack -G DEB)
+    as_root=()
+    [[ $(id -u) -ne 0 ]] && as_root=(sudo)
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$build_dir/calvane_4.3.0_amd64.deb"
+    tests/e2e/run-accessibility-test.sh /usr/bin/calvane
+fi
