@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 TestHttpServer::TestHttpServer()
 {
     m_server.listen(QHostAddress::LocalHost);
@@ -34,8 +36,8 @@ QList<QByteArray> TestHttpServer::requestedPaths() const
 void TestHttpServer::serve(QTcpSocket *socket)
 {
     socket->setParent(this);
-    auto *received = new QByteArray;
-    connect(socket, &QObject::destroyed, this, [received] { delete received; });
+    // Lives as long as the socket's connection that holds it.
+    auto received = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
         *received += socket->readAll();
         const qsizetype end = received->indexOf("\r\n\r\n");
