@@ -23,6 +23,7 @@ packages=(
     qt6-qpa-plugins
     libgl-dev
     libbenchmark-dev
+    libxcb1-dev
     libjpeg62-turbo-dev
     libsodium-dev
     minisign

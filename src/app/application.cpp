@@ -2,9 +2,18 @@
 
 #include "controls/messagebox.h"
 
+namespace {
+constexpr int BlinkingFor = 5'000; // milliseconds after the last key or click
+}
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("calvane"));
+    m_flashTime = cursorFlashTime();
+    m_blinkTimeout.setSingleShot(true);
+    m_blinkTimeout.setInterval(BlinkingFor);
+    connect(&m_blinkTimeout, &QTimer::timeout, this, [] { setCursorFlashTime(0); });
+    m_blinkTimeout.start();
 }
 
 void TApplication::setTitle(const QString &title)
@@ -14,6 +23,12 @@ void TApplication::setTitle(const QString &title)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
+        if (cursorFlashTime() == 0 && m_flashTime > 0)
+            setCursorFlashTime(m_flashTime);
+        m_blinkTimeout.start();
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {

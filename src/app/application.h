@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QTimer>
 
 // The windowing application: carries the program's title and shows any
 // error that escapes an event handler in the standard error box, after
-// which the program goes on.
+// which the program goes on. The text cursor stops blinking after a while
+// without input, as desktops do, so an idle program stays asleep.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -14,4 +16,8 @@ public:
     void setTitle(const QString &title);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QTimer m_blinkTimeout;
+    int m_flashTime = 0;
 };

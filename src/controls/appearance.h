@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,9 @@ QFont sansSerifFont(int pixelSize, bool bold = false);
 // reference texts): "MS Sans Serif" where the machine has it, else a
 // narrow sans-serif face, so their lines fit as they were written.
 QFont narrowSansSerifFont(int pixelSize, bool bold = false);
+
+// The first of the families that is installed, else the system's own.
+QString firstInstalledFamily(const QStringList &families);
 
 // Sets the colour a widget draws its text in (labels, boxes, buttons).
 void setTextColor(QWidget *widget, const QColor &color);

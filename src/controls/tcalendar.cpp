@@ -1,49 +1,35 @@
 #include "controls/tcalendar.h"
 
-#include <QAbstractItemView>
-#include <QEvent>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QTextCharFormat>
 
-TCalendar::TCalendar(QWidget *parent) : QCalendarWidget(parent)
-{
-    setNavigationBarVisible(false);
-    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    setFirstDayOfWeek(Qt::Monday);
-    setGridVisible(false);
-    if (auto *view = findChild<QAbstractItemView *>()) {
-        m_grid = view->viewport();
-        m_grid->installEventFilter(this);
-    }
-    showMonthOf(QDate::currentDate());
-    connect(this, &QCalendarWidget::selectionChanged, this, &TCalendar::changed);
-}
+namespace {
+constexpr int Columns = 7;
+constexpr int Rows = 7; // the day names, then up to six weeks
+} // namespace
 
-// Every day of the shown month can be picked, none of the others.
-void TCalendar::showMonthOf(QDate date)
+TCalendar::TCalendar(QWidget *parent) : QWidget(parent), m_date(QDate::currentDate())
 {
-    const QSignalBlocker blocker(this);
-    const QDate first(date.year(), date.month(), 1);
-    setDateRange(first, first.addDays(first.daysInMonth() - 1));
-    setSelectedDate(date);
-    setCurrentPage(date.year(), date.month());
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TCalendar::setDate(QDate date)
 {
-    showMonthOf(date);
+    m_date = date;
+    setAccessibleDescription(QLocale().toString(date, QLocale::LongFormat));
+    update();
     emit changed();
 }
 
 void TCalendar::prevMonth()
 {
-    setDate(selectedDate().addMonths(-1));
+    setDate(m_date.addMonths(-1));
 }
 
 void TCalendar::nextMonth()
 {
-    setDate(selectedDate().addMonths(1));
+    setDate(m_date.addMonths(1));
 }
 
 void TCalendar::prevYear()
@@ -58,29 +44,64 @@ void TCalendar::nextYear()
 
 void TCalendar::stepYears(int years)
 {
-    const QDate shown = selectedDate();
-    if (shown.month() == 2 && shown.day() == 29)
-        setDate(QDate(shown.year(), 2, 28));
-    setDate(selectedDate().addYears(years));
+    if (m_date.month() == 2 && m_date.day() == 29)
+        setDate(QDate(m_date.year(), 2, 28));
+    setDate(m_date.addYears(years));
 }
 
-void TCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+// Blank cells before the 1st in its week row (Monday first).
+int TCalendar::leadingBlanks() const
 {
-    if (date < minimumDate() || date > maximumDate()) {
-        painter->fillRect(rect, palette().brush(QPalette::Base));
-        return;
-    }
-    QCalendarWidget::paintCell(painter, rect, date);
+    return QDate(m_date.year(), m_date.month(), 1).dayOfWeek() - 1;
 }
 
-bool TCalendar::eventFilter(QObject *watched, QEvent *event)
+QRect TCalendar::cell(int row, int column) const
 {
-    if (watched == m_grid) {
-        if (event->type() == QEvent::MouseButtonPress)
-            emit pressed();
-        // The wheel would page to other months; the grid keeps its month.
-        if (event->type() == QEvent::Wheel)
-            return true;
+    const int left = column * width() / Columns;
+    const int top = row * height() / Rows;
+    return QRect(left, top, (column + 1) * width() / Columns - left, (row + 1) * height() / Rows - top);
+}
+
+QRect TCalendar::cellRect(int day) const
+{
+    const int index = leadingBlanks() + day - 1;
+    return cell(1 + index / Columns, index % Columns);
+}
+
+void TCalendar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(QPalette::Base));
+    const QLocale locale;
+    QFont headerFont = font();
+    headerFont.setBold(true);
+    painter.setFont(headerFont);
+    painter.setPen(palette().color(QPalette::Text));
+    for (int column = 0; column < Columns; ++column)
+        painter.drawText(cell(0, column), Qt::AlignCenter, locale.dayName(column + 1, QLocale::ShortFormat));
+
+    painter.setFont(font());
+    for (int day = 1; day <= m_date.daysInMonth(); ++day) {
+        const QRect where = cellRect(day);
+        if (day == m_date.day()) {
+            painter.fillRect(where, palette().brush(QPalette::Highlight));
+            painter.setPen(palette().color(QPalette::HighlightedText));
+        } else {
+            painter.setPen(palette().color(QPalette::Text));
+        }
+        painter.drawText(where, Qt::AlignCenter, QString::number(day));
     }
-    return QCalendarWidget::eventFilter(watched, event);
+}
+
+void TCalendar::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed();
+    const QPoint at = event->position().toPoint();
+    for (int day = 1; day <= m_date.daysInMonth(); ++day) {
+        if (cellRect(day).contains(at)) {
+            if (day != m_date.day())
+                setDate(QDate(m_date.year(), m_date.month(), day));
+            return;
+        }
+    }
 }

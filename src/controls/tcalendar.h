@@ -1,21 +1,24 @@
 #pragma once
 
-#include <QCalendarWidget>
+#include <QDate>
+#include <QWidget>
 
-// A month grid that shows one month with its selected day, like the classic
-// toolkit's calendar: only the shown month's days are drawn and can be
-// picked; the program steps it by months and years. `pressed` is raised by
-// a click in the grid before the day changes; `changed` after every change
-// of the date, and also when the program sets the same date again.
-class TCalendar : public QCalendarWidget
+// A month grid like the classic toolkit's calendar: the shown month's days
+// in week rows, Monday first, under the locale's short day names, with the
+// shown date's day selected. Only the month's own days can be picked; the
+// program steps it by months and years. `pressed` is raised by a press in
+// the grid before the day changes; `changed` after every change of the
+// date, and also when the program sets the same date again.
+class TCalendar : public QWidget
 {
     Q_OBJECT
 public:
     explicit TCalendar(QWidget *parent = nullptr);
 
-    QDate date() const { return selectedDate(); }
+    QDate date() const { return m_date; }
     void setDate(QDate date);
-    int year() const { return selectedDate().year(); }
+    int year() const { return m_date.year(); }
+    Qt::DayOfWeek firstDayOfWeek() const { return Qt::Monday; }
 
     // The day stays, or shrinks to the length of the new month.
     void prevMonth();
@@ -24,17 +27,21 @@ public:
     void prevYear();
     void nextYear();
 
+    // Where a day of the shown month is drawn.
+    QRect cellRect(int day) const;
+
 signals:
     void pressed();
     void changed();
 
 protected:
-    void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void showMonthOf(QDate date);
     void stepYears(int years);
+    QRect cell(int row, int column) const;
+    int leadingBlanks() const;
 
-    QWidget *m_grid = nullptr;
+    QDate m_date;
 };

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {
@@ -57,11 +56,6 @@ void TPagesDlg::buildCalendar(QWidget *page)
     Calendar1->setFont(controls::sansSerifFont(13));
     const QColor navy(0, 0, 128);
     controls::setTextColor(Calendar1, navy);
-    QTextCharFormat navyText;
-    navyText.setForeground(navy);
-    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
-        Calendar1->setWeekdayTextFormat(day, navyText);
-    Calendar1->setHeaderTextFormat(navyText);
     connect(Calendar1, &TCalendar::pressed, this, [this] { Memo1Change(); });
     connect(Calendar1, &TCalendar::changed, this, [this] { Calendar1Change(); });
 

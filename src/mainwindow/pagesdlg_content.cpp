@@ -10,6 +10,7 @@
 #include "controls/tradiogroup.h"
 #include "mainwindow/pictures.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -50,13 +51,32 @@ TJDUrlLabel *makeLink(QWidget *parent, const char *name, TJDUrlLabel::TURLType t
     link->URL = address;
     link->setText(address);
     QFont tahoma = controls::sansSerifFont(11);
-    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    tahoma.setFamily(controls::firstInstalledFamily({QStringLiteral("Tahoma"), tahoma.family()}));
     link->setFont(tahoma);
     controls::setTextColor(link, Blue);
     link->setDetectMouse(true);
     link->move(at);
     link->adjustSize();
     return link;
+}
+
+// The atomic weights, their columns lined up in the memo's font. The widths
+// are sums of cached letter widths: measuring each candidate line whole
+// cost a noticeable part of the start-up.
+QStringList atomicWeightsForMemo()
+{
+    const QFontMetrics metrics(controls::narrowSansSerifFont(11));
+    QHash<QChar, int> letterWidths;
+    return content::atomicWeightsLines([&](const QString &text) {
+        int width = 0;
+        for (QChar c : text) {
+            auto known = letterWidths.constFind(c);
+            if (known == letterWidths.constEnd())
+                known = letterWidths.insert(c, metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    });
 }
 
 } // namespace
@@ -155,17 +175,12 @@ void TPagesDlg::buildReferencePanels()
     Label7 = makeLabel(GroupBox3, "Label7", QStringLiteral("International Atomic Weights"), {11, 14, 204, 20},
                        Blue, controls::sansSerifFont(16));
     QFont arial = controls::sansSerifFont(11);
-    arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    arial.setFamily(controls::firstInstalledFamily({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
     Label10 = makeLabel(GroupBox3, "Label10", QStringLiteral("Element :   Symbol : Atomic # : Atomic weight"),
                         {8, 35, 216, 14}, Red, arial);
     Label10->resize(std::max(216, Label10->sizeHint().width()), 14); // the whole heading, as an auto-sized label
-    const QFontMetrics memoFont(controls::narrowSansSerifFont(11));
-    Memo6 = makeReferenceMemo(GroupBox3, "Memo6", {8, 50, 226, 164},
-                              content::atomicWeightsLines([&](const QString &text) {
-                                  return memoFont.horizontalAdvance(text);
+    Memo6 = makeReferenceMemo(GroupBox3, "Memo6", {8, 50, 226, 164}, atomicWeightsForMemo(), true, true, true);
     Memo6->setAccessibleName(QStringLiteral("Atomic weights"));
-                              }),
-                              true, true, true);
 
     Label14 = makeLabel(Panel6, "Label14",
                         QStringLiteral("Thank you for using Calvane. If you have any comments or ideas for it, "

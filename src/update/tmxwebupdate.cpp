@@ -95,11 +95,21 @@ bool isNativeProgram(const QString &path)
 } // namespace
 
 TmxWebUpdate::TmxWebUpdate(QWidget *owner)
-    : QObject(owner), m_owner(owner), m_network(new QNetworkAccessManager(this))
+    : QObject(owner), m_owner(owner)
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_network->setAutoDeleteReplies(false);
+}
+
+// The network is set up at the first check, not with the window: most runs
+// never check, and the start stays lighter.
+QNetworkAccessManager *TmxWebUpdate::network()
+{
+    if (!m_network) {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        m_network->setAutoDeleteReplies(false);
+    }
+    return m_network;
 }
 
 bool TmxWebUpdate::CheckForUpdates()
@@ -260,7 +270,7 @@ TmxWebUpdate::Transfer TmxWebUpdate::transfer(const QUrl &address, const HeaderC
     request.setMaximumRedirectsAllowed(Limits.redirects);
     request.setTransferTimeout(static_cast<int>(Limits.silence.count()));
 
-    QNetworkReply *reply = m_network->get(request);
+    QNetworkReply *reply = network()->get(request);
     bool refused = false;
     bool headersSeen = false;
     qint64 bytes = 0;

@@ -86,9 +86,10 @@ private:
     bool verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values);
     Transfer transfer(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock);
     void startUpdate(const QString &path, const QString &parameters);
+    QNetworkAccessManager *network();
 
     QWidget *m_owner;
-    QNetworkAccessManager *m_network;
+    QNetworkAccessManager *m_network = nullptr;
     Tfrm_ShowInfoUpdate *m_infoWindow = nullptr;
     bool m_running = false;
 };

@@ -40,7 +40,6 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     PhotoImage->setObjectName(QStringLiteral("PhotoImage"));
     PhotoImage->setGeometry(8, 8, 177, 145);
     PhotoImage->setScaledContents(true); // stretched, proportions not kept
-    PhotoImage->setPixmap(photograph());
 
     Comments = new QLabel(QStringLiteral("The author by the river, waiting for a bite"), Panel1);
     Comments->setObjectName(QStringLiteral("Comments"));
@@ -58,6 +57,16 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+// The photograph is decoded the first time the window shows, not at start.
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    if (!photoLoaded) {
+        photoLoaded = true;
+        PhotoImage->setPixmap(photograph());
+    }
+    QDialog::showEvent(event);
 }
 
 void TAboutBox::SpeedButton1Click()

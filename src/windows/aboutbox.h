@@ -14,6 +14,9 @@ class TAboutBox : public QDialog
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void SpeedButton1Click();
 
@@ -21,4 +24,5 @@ private:
     QLabel *PhotoImage = nullptr;
     QLabel *Comments = nullptr;
     QToolButton *SpeedButton1 = nullptr;
+    bool photoLoaded = false;
 };

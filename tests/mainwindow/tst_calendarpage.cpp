@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QToolButton>
 
 class TestCalendarPage : public QObject, private WindowFixture
@@ -65,12 +64,7 @@ void TestCalendarPage::open(const char *locale)
 
 void TestCalendarPage::clickDay(int day)
 {
-    auto *view = calendar()->findChild<QTableView *>();
-    const QDate shown = calendar()->date();
-    const int offset = QDate(shown.year(), shown.month(), 1).dayOfWeek() - 1; // Monday first
-    const QModelIndex cell = view->model()->index(1 + (offset + day - 1) / 7, (offset + day - 1) % 7);
-    QCOMPARE(view->model()->data(cell).toInt(), day);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QTest::mouseClick(calendar(), Qt::LeftButton, {}, calendar()->cellRect(day).center());
 }
 
 void TestCalendarPage::startState()
@@ -271,6 +265,11 @@ void TestCalendarPage::clickOnDayRecomputes()
     QCOMPARE(caption(), captionBefore);
     QCOMPARE(output()->text(), QStringLiteral("0.000"));
     QVERIFY(input()->hasFocus());
+    // The empty cell before 1 September 2026 (a Tuesday) picks nothing.
+    const QPoint blank = calendar()->cellRect(1).center() - QPoint(calendar()->cellRect(1).width(), 0);
+    QTest::mouseClick(calendar(), Qt::LeftButton, {}, blank);
+    QCOMPARE(calendar()->date(), QDate(2026, 9, 24));
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestCalendarPage::boxStaysAcrossPageChanges()
