@@ -4,6 +4,7 @@
 #include "controls/tjdurllabel.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
+#include "openedlinks.h"
 #include "windowfixture.h"
 #include "windows/aboutbox.h"
 
@@ -15,15 +16,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-// Receives the addresses handed to the desktop opener.
-class OpenedLinks : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> links;
-public slots:
-    void open(const QUrl &link) { links << link; }
-};
 
 class TestReferencePanels : public QObject, private WindowFixture
 {
@@ -189,9 +181,7 @@ void TestReferencePanels::linksFollowThePointer()
 
 void TestReferencePanels::linksOpenTheirAddresses()
 {
-    OpenedLinks opened;
-    for (const char *scheme : {"http", "https", "mailto"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &opened, "open");
+    OpenedLinks opened({"http", "https", "mailto"});
     QCOMPARE(link("JDUrlLabel1")->address(), QStringLiteral(CALVANE_WEB_SITE));
     QCOMPARE(link("JDUrlLabel1")->text(), QStringLiteral(CALVANE_WEB_SITE));
     QCOMPARE(link("JDUrlLabel2")->address(), QStringLiteral("mailto:" CALVANE_SUPPORT_MAIL));
@@ -199,8 +189,6 @@ void TestReferencePanels::linksOpenTheirAddresses()
     QTest::mouseClick(link("JDUrlLabel1"), Qt::LeftButton);
     showPage(7);
     QTest::mouseClick(link("JDUrlLabel2"), Qt::LeftButton);
-    for (const char *scheme : {"http", "https", "mailto"})
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     QCOMPARE(opened.links, QList<QUrl>({QUrl("http://" CALVANE_WEB_SITE), QUrl("mailto:" CALVANE_SUPPORT_MAIL)}));
 }
 

@@ -43,6 +43,8 @@ private:
     void store(const QByteArray &content);
     QByteArray stored() const;
     QPoint screenCentrePosition() const;
+    // Chooses Exit while no file may grow past `bytes`, as on a full disk.
+    bool exitWithFileSizeLimit(rlim_t bytes);
 };
 
 void TestSettingsMenu::init()
@@ -89,6 +91,22 @@ QPoint TestSettingsMenu::screenCentrePosition() const
     const QSize outer = window->frameGeometry().size();
     return {std::max(0, (screen.width() - outer.width()) / 2),
             std::max(0, (screen.height() - outer.height()) / 2)};
+}
+
+bool TestSettingsMenu::exitWithFileSizeLimit(rlim_t bytes)
+{
+    struct rlimit saved;
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return false;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    const bool limitSet = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    if (limitSet)
+        menuItem("Exit1")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    return limitSet;
 }
 
 void TestSettingsMenu::menuCaptions()
@@ -295,15 +313,7 @@ void TestSettingsMenu::exitFailureKeepsEarlierValues()
     store("[Calvane]\n");
     QVERIFY(createWindow());
     // Files may grow to 40 bytes: room for the first two values only.
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 40;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    menuItem("Exit1")->trigger();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(exitWithFileSizeLimit(40));
 
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("Failed to set data for 'Top'."));
@@ -323,15 +333,7 @@ void TestSettingsMenu::fullDiskAtExitKeepsOldFile()
     QVERIFY(createWindow());
     menuItem("DP7")->trigger();
     // Room for nothing new: the first rewrite already does not fit.
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 20;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    menuItem("Exit1")->trigger();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(exitWithFileSizeLimit(20));
 
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].caption, QStringLiteral("Calvane v4.2"));

@@ -4,6 +4,7 @@
 #include "testsigning.h"
 #include "update/frm_showinfoupdate.h"
 #include "update/tmxwebupdate.h"
+#include "openedlinks.h"
 #include "windowfixture.h"
 #include "windows/form_message.h"
 
@@ -81,15 +82,6 @@ private:
     std::function<void(Tfrm_ShowInfoUpdate *)> whileInformationShown;
 };
 
-// Receives the addresses handed to the desktop opener.
-class OpenedLinks : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> links;
-public slots:
-    void open(const QUrl &link) { links << link; }
-};
 
 void TestWebUpdate::init()
 {
@@ -538,9 +530,7 @@ void TestWebUpdate::informationWindowOpensOnlyWebLinks()
     Offer offer;
     offer.extra = "<a href=\"file:///etc/passwd\">x</a><img src=\"file:///etc/hostname\">\n";
     serveRelease(offer, "version=4.3 file=setup.sh params=" + Parameters);
-    OpenedLinks opened;
-    for (const char *scheme : {"http", "https", "file", "ftp"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &opened, "open");
+    OpenedLinks opened({"http", "https", "file", "ftp"});
     acceptInformation = false;
     whileInformationShown = [](Tfrm_ShowInfoUpdate *info) {
         auto *browser = info->findChild<QTextBrowser *>("WebBrowser");
@@ -550,8 +540,6 @@ void TestWebUpdate::informationWindowOpensOnlyWebLinks()
         emit browser->anchorClicked(QUrl("https://example.com/news"));
     };
     QVERIFY(!check());
-    for (const char *scheme : {"http", "https", "file", "ftp"})
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     QCOMPARE(informationShown, 1);
     QCOMPARE(opened.links, QList<QUrl>({server->url("/notes.htm"), QUrl("https://example.com/news")}));
 }
