@@ -3,16 +3,16 @@
 #include "app/startup.h"
 #include "controls/messagebox.h"
 #include "mainwindow/pagesdlg.h"
-#include "settings/options.h"
 
+#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-// A fresh set of the program's windows per test: the program-wide options at their start
-// values, the settings file in a temporary folder of its own, and message
-// boxes recorded instead of shown.
+// A fresh set of the program's windows per test: the settings file in a
+// temporary folder of its own, message boxes recorded instead of shown, and
+// a fixed "today" for the calendar, so no test depends on the clock.
 struct WindowFixture {
     std::unique_ptr<QTemporaryDir> configHome;
     std::unique_ptr<TPagesDlg> window;
@@ -20,6 +20,8 @@ struct WindowFixture {
     THelpForm *helpForm = nullptr;
     Tform_Message *messageWindow = nullptr;
     QList<controls::MessageRequest> messages;
+    // The calendar's current date in every window the fixture makes.
+    QDate today{2026, 5, 20};
 
     QString settingsFile() const { return configHome->filePath("Software/Brantwick.ini"); }
 
@@ -28,9 +30,6 @@ struct WindowFixture {
     void resetEnvironment()
     {
         window.reset();
-        settings::DecimalNumber = 0;
-        settings::CenterFlag = 0;
-        settings::StayOnTopFlag = 0;
         messages.clear();
         configHome = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", configHome->path().toLocal8Bit());
@@ -42,13 +41,19 @@ struct WindowFixture {
 
     bool createWindow()
     {
-        ProgramWindows windows = createProgramWindows();
+        ProgramWindows windows = createProgramWindows([this] { return today; });
         window = std::move(windows.PagesDlg);
         aboutBox = windows.AboutBox;
         helpForm = windows.HelpForm;
         messageWindow = windows.form_Message;
         window->show();
         return QTest::qWaitForWindowActive(window.get());
+    }
+
+    // Chooses a number of decimal places from the Settings menu.
+    void chooseDecimals(int places)
+    {
+        window->findChild<QAction *>(QStringLiteral("DP%1").arg(places))->trigger();
     }
 
     void tearDown()

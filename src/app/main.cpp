@@ -1,11 +1,12 @@
 #include "app/application.h"
 #include "app/startup.h"
 #include "mainwindow/pagesdlg.h"
+#include "version.h"
 
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
+    application.setTitle(QLatin1String(version::ApplicationTitle));
 
     const ProgramWindows windows = createProgramWindows();
     windows.PagesDlg->show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/calendarpage.h"
+
 #include <memory>
 
 class TAboutBox;
@@ -16,4 +18,5 @@ struct ProgramWindows {
     Tform_Message *form_Message = nullptr;
 };
 
-ProgramWindows createProgramWindows();
+// `today` tells the calendar the current date (the clock when unset).
+ProgramWindows createProgramWindows(CalendarPage::TodayFunction today = {});

@@ -9,7 +9,7 @@ constexpr int Columns = 7;
 constexpr int Rows = 7; // the day names, then up to six weeks
 } // namespace
 
-TCalendar::TCalendar(QWidget *parent) : QWidget(parent), m_date(QDate::currentDate())
+TCalendar::TCalendar(QDate date, QWidget *parent) : QWidget(parent), m_date(date)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

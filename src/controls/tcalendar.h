@@ -13,7 +13,8 @@ class TCalendar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TCalendar(QWidget *parent = nullptr);
+    // Shows `date`, the day the calendar is created on.
+    explicit TCalendar(QDate date, QWidget *parent = nullptr);
 
     QDate date() const { return m_date; }
     void setDate(QDate date);

@@ -14,15 +14,29 @@ struct ConversionItem {
     double factor;
 };
 
+// Where a group stands: on which of the main window's pages (0 for the
+// first, "Length"), its frame in pixels on that page, and its place in
+// the page's tab order (0 first).
+struct GroupPlacement {
+    struct Frame {
+        int left, top, width, height;
+    };
+    int page;
+    Frame frame;
+    int tabOrder;
+};
+
 // One radio group of conversions as the main window shows it.
 struct ConversionGroup {
     std::string_view name;
-    std::string_view page;
     std::string_view caption;
     int columns;
     std::span<const ConversionItem> items;
+    GroupPlacement placement;
 };
 
+// The factors of the two temperature items select a formula instead of
+// multiplying; no other item uses these values.
 inline constexpr double FahrenheitToCelsiusCode = 1.0;
 inline constexpr double CelsiusToFahrenheitCode = 2.0;
 

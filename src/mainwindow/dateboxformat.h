@@ -8,11 +8,6 @@
 
 namespace calendar {
 
-// The date last accepted from the date-entry box, and the text last put
-// into it by the Goto Date button.
-inline QDate GotoDate;
-inline QString GotoText;
-
 // How the date-entry box lays out a date for a locale: three fields of
 // digits (two for day and month, four for the year) in the order of the
 // locale's short date format, joined by its date separator. Locales that

@@ -2,16 +2,16 @@
 
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
-#include "controls/tcalendar.h"
+#include "controls/placement.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
 #include "controls/tradiogroup.h"
 #include "conversion/catalogue.h"
 #include "conversion/convert.h"
 #include "mainwindow/pictures.h"
-#include "mainwindow/dateboxformat.h"
-#include "settings/options.h"
-#include "settings/reginifile.h"
+#include "mainwindow/updatecheck.h"
+#include "settings/optionsstore.h"
+#include "version.h"
 #include "windows/aboutbox.h"
 #include "windows/helpform.h"
 
@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,9 +35,6 @@ constexpr int ClientWidth = 542;
 constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
 constexpr int DecimalItems = 11;
-
-const QString RegistryKey = QStringLiteral("Software\\Brantwick");
-const QString RegistrySection = QStringLiteral("Calvane");
 
 struct PageDesign {
     const char *name;
@@ -53,50 +52,9 @@ constexpr PageDesign Pages[] = {
     {"TabSheet8", "A&bout the Author"},
 };
 
-struct GroupPlacement {
-    const char *name;
-    int page;
-    QRect rect;
-};
-
-// The conversion groups on their pages, each page's groups in tab order.
-const GroupPlacement GroupPlacements[] = {
-    {"LengthM2I", 0, {184, 0, 165, 201}},
-    {"LengthI2M", 0, {4, 0, 165, 201}},
-    {"WeightI2M", 1, {5, 0, 150, 158}},
-    {"WeightM2I", 1, {162, 0, 153, 158}},
-    {"WeightOther", 1, {5, 160, 310, 41}},
-    {"AreaI2M", 2, {5, 0, 252, 200}},
-    {"AreaM2I", 2, {266, 0, 247, 200}},
-    {"AreaOther", 2, {5, 205, 508, 36}},
-    {"VolumeI2M", 3, {5, 0, 240, 160}},
-    {"VolumeM2I", 3, {268, 0, 241, 160}},
-    {"VolumeOtherL", 3, {5, 165, 240, 78}},
-    {"VolumeOtherR", 3, {268, 165, 241, 78}},
-    {"VelocityFrom", 4, {5, 8, 249, 89}},
-    {"VelocityTo", 4, {262, 8, 249, 89}},
-    {"VelocityOtherL", 4, {5, 104, 249, 48}},
-    {"VelocityOtherR", 4, {262, 104, 249, 48}},
-    {"Temperature", 5, {8, 0, 185, 65}},
-    {"Pressure", 6, {13, 10, 148, 50}},
-    {"Energy", 6, {189, 10, 148, 50}},
-    {"Power", 6, {365, 11, 148, 50}},
-    {"FuelConsumptionL", 6, {13, 80, 236, 161}},
-    {"FuelConsumptionR", 6, {265, 80, 248, 161}},
-};
-
 QString fromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-const conversion::ConversionGroup &catalogueGroup(std::string_view name)
-{
-    for (const auto &group : conversion::conversionCatalogue()) {
-        if (group.name == name)
-            return group;
-    }
-    Q_UNREACHABLE();
 }
 
 QLineEdit *makeResultStyleBox(QWidget *parent, const char *name, const QColor &color)
@@ -109,8 +67,6 @@ QLineEdit *makeResultStyleBox(QWidget *parent, const char *name, const QColor &c
     return box;
 }
 
-// Focus changes that do not count as the input box being entered: the
-// window coming back to the front, or a menu or popup closing.
 // Runs an event handler; an error escaping it goes to the standard error
 // box and the program goes on.
 template <typename Handler>
@@ -123,6 +79,8 @@ void guarded(Handler &&handler)
     }
 }
 
+// Focus changes that do not count as the input box being entered: the
+// window coming back to the front, or a menu or popup closing.
 bool isEnterReason(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
@@ -131,9 +89,9 @@ bool isEnterReason(Qt::FocusReason reason)
 
 } // namespace
 
-TPagesDlg::TPagesDlg(QWidget *parent) : QMainWindow(parent)
+TPagesDlg::TPagesDlg(QWidget *parent, CalendarPage::TodayFunction today) : QMainWindow(parent)
 {
-    buildFrame();
+    buildFrame(std::move(today));
     FormCreate();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TPagesDlg::onFocusWindowChanged);
 }
@@ -142,13 +100,13 @@ void TPagesDlg::setSecondaryWindows(TAboutBox *aboutBox, THelpForm *helpForm, Tf
 {
     AboutBox = aboutBox;
     HelpForm = helpForm;
-    form_Message = message;
+    updateCheck->setMessageWindow(message);
 }
 
-void TPagesDlg::buildFrame()
+void TPagesDlg::buildFrame(CalendarPage::TodayFunction today)
 {
     setObjectName(QStringLiteral("PagesDlg"));
-    setWindowTitle(QStringLiteral("Calvane v4.3"));
+    setWindowTitle(QLatin1String(version::MainWindowCaption));
     // A title bar with no system menu and no buttons; the size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(controls::sansSerifFont(11));
@@ -159,11 +117,13 @@ void TPagesDlg::buildFrame()
     setCentralWidget(client);
 
     // Created in the window's tab order: the page area, the top strip, the banner.
-    buildPages(client);
+    buildPages(client, std::move(today));
     buildTopStrip(client);
     buildBanner(client);
     buildMenu();
-    buildUpdate();
+
+    updateCheck = new UpdateCheck(this);
+    connect(updateCheck, &UpdateCheck::messageWindowClosed, this, &TPagesDlg::FormActivate);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(482, 151);
@@ -222,7 +182,7 @@ void TPagesDlg::buildBanner(QWidget *client)
     Label1 = makeLabel("Label1", QStringLiteral("by Brantwick"), {71, 30, 135, 20});
 }
 
-void TPagesDlg::buildPages(QWidget *client)
+void TPagesDlg::buildPages(QWidget *client, CalendarPage::TodayFunction today)
 {
     Panel1 = new TPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -240,21 +200,32 @@ void TPagesDlg::buildPages(QWidget *client)
     connect(PageControl, &TPageControl::changed, this, [this] { PageControlChange(); });
 
     buildConversionGroups();
-    buildCalendar(TabSheets[5]);
-    buildReferencePanels();
+    calendarPage = new CalendarPage(TabSheets[5], std::move(today));
+    connect(calendarPage, &CalendarPage::dayPressed, this, [this] { Memo1Change(); });
+
+    panels = buildReferencePanels(TabSheets);
+    for (QWidget *text : panels.referenceTexts())
+        text->installEventFilter(this);
+    panels.Label5->installEventFilter(this);
 }
 
+// Each page's groups are made in the page's tab order.
 void TPagesDlg::buildConversionGroups()
 {
-    for (const GroupPlacement &placement : GroupPlacements) {
-        const auto &design = catalogueGroup(placement.name);
+    std::vector<const conversion::ConversionGroup *> inTabOrder;
+    for (const auto &design : conversion::conversionCatalogue())
+        inTabOrder.push_back(&design);
+    std::ranges::sort(inTabOrder, {}, [](const conversion::ConversionGroup *design) {
+        return std::pair(design->placement.page, design->placement.tabOrder);
+    });
+    for (const conversion::ConversionGroup *design : inTabOrder) {
         QStringList items;
-        for (const auto &item : design.items)
+        for (const auto &item : design->items)
             items.append(fromView(item.caption));
-        auto *group = new TRadioGroup(fromView(design.caption), items, design.columns,
-                                      TabSheets[placement.page]);
-        group->setObjectName(QLatin1String(placement.name));
-        group->setGeometry(placement.rect);
+        const auto &place = design->placement;
+        auto *group = new TRadioGroup(fromView(design->caption), items, design->columns, TabSheets[place.page]);
+        group->setObjectName(fromView(design->name));
+        group->setGeometry(place.frame.left, place.frame.top, place.frame.width, place.frame.height);
         connect(group, &TRadioGroup::clicked, this, &TPagesDlg::RadioGroupClick);
         connect(group, &TRadioGroup::exited, this, &TPagesDlg::Focus);
     }
@@ -311,10 +282,8 @@ void TPagesDlg::FormCreate()
     for (const auto &design : conversion::conversionCatalogue())
         ConversionGroups.append(findChild<TRadioGroup *>(fromView(design.name)));
 
-    if (settings::DecimalNumber >= 0 && settings::DecimalNumber < DecimalItems)
-        DP[settings::DecimalNumber]->setChecked(true);
-
-    MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), Calendar1->date(), true));
+    if (Options.DecimalNumber >= 0 && Options.DecimalNumber < DecimalItems)
+        DP[Options.DecimalNumber]->setChecked(true);
 
     for (TRadioGroup *group : std::as_const(ConversionGroups)) {
         for (TGroupButton *button : group->buttons())
@@ -324,8 +293,7 @@ void TPagesDlg::FormCreate()
 
 void TPagesDlg::FormActivate()
 {
-    DateInput->hide();
-    WarningPanel->hide();
+    calendarPage->hideEntryAndWarning();
     // The default selection: "Inches to Millimeters". Switching the button
     // on raises the group's click as a user's click would.
     ConversionGroups.first()->buttons().first()->setChecked(true);
@@ -333,34 +301,18 @@ void TPagesDlg::FormActivate()
 
 void TPagesDlg::loadSettings()
 {
-    {
-        const settings::TRegIniFile registry(RegistryKey);
-        settings::DecimalNumber = registry.ReadInteger(RegistrySection, QStringLiteral("Decimal Number"), 0);
-        const int left = registry.ReadInteger(RegistrySection, QStringLiteral("Left"), x());
-        const int top = registry.ReadInteger(RegistrySection, QStringLiteral("Top"), y());
-        move(left, top);
-        settings::CenterFlag = registry.ReadInteger(RegistrySection, QStringLiteral("Center"), 0);
-        settings::StayOnTopFlag = registry.ReadInteger(RegistrySection, QStringLiteral("StayOnTop"), 0);
-    }
+    const auto stored = settings::OptionsStore::load(pos());
+    Options = stored.options;
+    move(stored.position);
     // Odd stored values (such as 2) leave the window normal and unticked.
-    if (settings::StayOnTopFlag == 0 || settings::StayOnTopFlag == 1) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, settings::StayOnTopFlag == 1);
-        StayonTop1->setChecked(settings::StayOnTopFlag == 1);
+    if (Options.StayOnTopFlag == 0 || Options.StayOnTopFlag == 1) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, Options.StayOnTopFlag == 1);
+        StayonTop1->setChecked(Options.StayOnTopFlag == 1);
     }
-    if (settings::CenterFlag == 1) {
+    if (Options.CenterFlag == 1) {
         centreAtFirstShowing = true;
         CenteronScreen->setChecked(true);
     }
-}
-
-// Centres the window's outer frame on the primary screen, truncating and
-// never above or left of the screen's corner.
-void TPagesDlg::moveToScreenCentre()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
 }
 
 void TPagesDlg::setStayOnTop(bool on)
@@ -393,7 +345,7 @@ bool TPagesDlg::event(QEvent *event)
         shownOnce = true;
         if (centreAtFirstShowing) {
             centreAtFirstShowing = false;
-            moveToScreenCentre();
+            controls::moveToScreenCentre(this);
         }
         // The window becomes the program's focused window at its first
         // showing, also where no window manager hands out the focus.
@@ -417,19 +369,17 @@ bool TPagesDlg::event(QEvent *event)
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && referenceTexts.contains(watched)) {
+    if (event->type() == QEvent::MouseButtonPress && panels.referenceTexts().contains(watched)) {
         // The press goes no further: no caret or selection in the text.
         MemoMouseDown1();
         return true;
     }
-    if (watched == Label5 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == panels.Label5 && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
-        if (release->button() == Qt::LeftButton && Label5->rect().contains(release->position().toPoint()))
+        if (release->button() == Qt::LeftButton && panels.Label5->rect().contains(release->position().toPoint()))
             KnowClick();
         return true;
     }
-    if (watched == DateInput && event->type() == QEvent::KeyPress)
-        return DateInputKeyPress(static_cast<QKeyEvent *>(event));
     if (watched == MemoInput) {
         if (event->type() == QEvent::KeyPress)
             return MemoKeyPress(static_cast<QKeyEvent *>(event));
@@ -511,6 +461,13 @@ void TPagesDlg::Memo1Change()
         MemoInput->setText(text.mid(1));
         MemoInput->setCursorPosition(std::max(0, caret - 1));
     }
+    bounceFocus();
+}
+
+// Moves the focus to the result box and back, so the input box's enter
+// event fires (and recomputes) even when it already had the focus.
+void TPagesDlg::bounceFocus()
+{
     MemoOutput->setFocus();
     MemoInput->setFocus();
 }
@@ -541,12 +498,17 @@ void TPagesDlg::Focus(TRadioGroup *)
 void TPagesDlg::ConvertButtonClick()
 {
     const std::string result = conversion::convertText(MemoInput->text().toStdString(), Factor,
-                                                       settings::DecimalNumber);
+                                                       Options.DecimalNumber);
     const QString text = QString::fromStdString(result);
     MemoOutput->setText(text);
     // A screen reader following the input box hears each new result.
     MemoInput->setAccessibleDescription(text);
     MemoInput->setFocus();
+}
+
+void TPagesDlg::Checkforupdates1Click()
+{
+    updateCheck->run();
 }
 
 void TPagesDlg::Help1Click()
@@ -567,14 +529,7 @@ void TPagesDlg::KnowClick()
 
 void TPagesDlg::Exit1Click()
 {
-    {
-        settings::TRegIniFile registry(RegistryKey);
-        registry.WriteInteger(RegistrySection, QStringLiteral("Decimal Number"), settings::DecimalNumber);
-        registry.WriteInteger(RegistrySection, QStringLiteral("Left"), x());
-        registry.WriteInteger(RegistrySection, QStringLiteral("Top"), y());
-        registry.WriteInteger(RegistrySection, QStringLiteral("Center"), settings::CenterFlag);
-        registry.WriteInteger(RegistrySection, QStringLiteral("StayOnTop"), settings::StayOnTopFlag);
-    }
+    settings::OptionsStore::save(Options, pos());
     close();
 }
 
@@ -585,23 +540,21 @@ void TPagesDlg::DP2Click(QAction *sender)
     sender->setChecked(true);
     for (int i = 0; i < DecimalItems; ++i) {
         if (DP[i]->isChecked())
-            settings::DecimalNumber = i;
+            Options.DecimalNumber = i;
     }
-    // The detour makes the input box's enter event fire, so the result
-    // follows at once whichever page is showing.
-    MemoOutput->setFocus();
-    MemoInput->setFocus();
+    // The result follows at once, whichever page is showing.
+    bounceFocus();
 }
 
 void TPagesDlg::CenteronScreenClick()
 {
     if (CenteronScreen->isChecked()) {
         CenteronScreen->setChecked(false);
-        settings::CenterFlag = 0;
+        Options.CenterFlag = 0;
     } else {
-        moveToScreenCentre();
+        controls::moveToScreenCentre(this);
         CenteronScreen->setChecked(true);
-        settings::CenterFlag = 1;
+        Options.CenterFlag = 1;
     }
 }
 
@@ -610,10 +563,10 @@ void TPagesDlg::StayonTop1Click()
     if (StayonTop1->isChecked()) {
         StayonTop1->setChecked(false);
         setStayOnTop(false);
-        settings::StayOnTopFlag = 0;
+        Options.StayOnTopFlag = 0;
     } else {
         StayonTop1->setChecked(true);
         setStayOnTop(true);
-        settings::StayOnTopFlag = 1;
+        Options.StayOnTopFlag = 1;
     }
 }

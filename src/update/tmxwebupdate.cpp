@@ -11,11 +11,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
-#include <QWidget>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -94,8 +92,7 @@ bool isNativeProgram(const QString &path)
 
 } // namespace
 
-TmxWebUpdate::TmxWebUpdate(QWidget *owner)
-    : QObject(owner), m_owner(owner)
+TmxWebUpdate::TmxWebUpdate(QObject *parent) : QObject(parent)
 {
 }
 
@@ -140,9 +137,7 @@ bool TmxWebUpdate::runCheck()
     if (!canUpdate)
         return false;
 
-    if (!m_infoWindow)
-        m_infoWindow = new Tfrm_ShowInfoUpdate(m_owner);
-    if (!m_infoWindow->showPage(page->text, page->address, InfoCaption))
+    if (!ShowInformation || !ShowInformation(page->text, page->address, InfoCaption))
         return false;
 
     const QString name = bareFileName(page->values.clientFileName);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "update/frm_showinfoupdate.h"
 #include "update/updatepage.h"
 
 #include <QObject>
@@ -11,13 +10,13 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QWidget;
 
 // The web-update component: asks the maker's update-information page
 // whether a newer version exists, and when the user agrees shows the page,
 // downloads the update into the temporary folder, checks its minisign
 // signature against the key the program holds, and starts it. It reports
-// through six events, raised in the order of the check.
+// through six events, raised in the order of the check, and asks its owner
+// to show the page through ShowInformation.
 class TmxWebUpdate : public QObject
 {
     Q_OBJECT
@@ -31,7 +30,16 @@ public:
         TmxWebUpdate::VersionFormat VersionFormat = TmxWebUpdate::VersionFormat::vfStandard;
     } ProductInfo;
     update::TagNames TagInfo;
-    Tfrm_ShowInfoUpdate::Captions InfoCaption;
+    // The information window's texts.
+    struct InfoCaptions {
+        QString OkButton;
+        QString CancelButton;
+        QString CheckForUpdate;
+    } InfoCaption;
+    // Shows the page the check read (its text and the address it came
+    // from) with the captions above, and tells whether the person chose OK.
+    // While it is unset the check ends there, as on Cancel.
+    std::function<bool(const QByteArray &page, const QUrl &address, const InfoCaptions &captions)> ShowInformation;
     int Options = uoRunUpdate;
     int HTTPPort = 80;
     QString TargetFolder; // empty: the user's temporary folder
@@ -49,7 +57,7 @@ public:
         int redirects = 5;
     } Limits;
 
-    explicit TmxWebUpdate(QWidget *owner);
+    explicit TmxWebUpdate(QObject *parent = nullptr);
 
     // Runs one check; true when an update was downloaded, verified and
     // handed on to be started. False at once, raising nothing, while
@@ -88,8 +96,6 @@ private:
     void startUpdate(const QString &path, const QString &parameters);
     QNetworkAccessManager *network();
 
-    QWidget *m_owner;
     QNetworkAccessManager *m_network = nullptr;
-    Tfrm_ShowInfoUpdate *m_infoWindow = nullptr;
     bool m_running = false;
 };

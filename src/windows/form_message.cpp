@@ -1,10 +1,8 @@
 #include "windows/form_message.h"
 
 #include "controls/appearance.h"
+#include "controls/placement.h"
 #include "controls/tpanel.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 Tform_Message::Tform_Message(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -28,8 +26,7 @@ void Tform_Message::showMessage(const QString &text)
     panel_message->setCaption(text);
     if (!placed) {
         placed = true;
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+        controls::moveToScreenCentre(this);
     }
     show();
     activateWindow();

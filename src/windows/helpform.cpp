@@ -2,6 +2,7 @@
 
 #include "controls/appearance.h"
 #include "controls/tpanel.h"
+#include "version.h"
 #include "windows/checkglyph.h"
 
 #include <QEvent>
@@ -55,7 +56,7 @@ THelpForm::THelpForm(QWidget *parent) : QDialog(parent)
     OKButton->setGeometry(224, 358, 75, 25);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
 
-    Label1 = new QLabel(QStringLiteral("Calvane v4.3"), this);
+    Label1 = new QLabel(QLatin1String(version::MainWindowCaption), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(185, 14, 171, 20);
     Label1->setAlignment(Qt::AlignCenter);

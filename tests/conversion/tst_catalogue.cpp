@@ -1,5 +1,6 @@
 #include "conversion/catalogue.h"
 
+#include <QRect>
 #include <QTest>
 
 using namespace conversion;
@@ -13,6 +14,7 @@ private slots:
     void factorLookup_data();
     void factorLookup();
     void onlyTemperatureItemsCarryTheCodes();
+    void everyGroupIsPlaced();
 };
 
 void TestCatalogue::groupsInListOrder()
@@ -112,6 +114,31 @@ void TestCatalogue::onlyTemperatureItemsCarryTheCodes()
             QCOMPARE(isCode, group.name == "Temperature");
         }
     }
+}
+
+// Every group stands on one of the seven conversion pages, with its own
+// place in the page's tab order and a frame that no other group covers.
+void TestCatalogue::everyGroupIsPlaced()
+{
+    const auto groups = conversionCatalogue();
+    QList<int> groupsPerPage(7, 0);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const GroupPlacement &a = groups[i].placement;
+        const QByteArray name(groups[i].name.data(), static_cast<qsizetype>(groups[i].name.size()));
+        QVERIFY2(a.page >= 0 && a.page < 7, name);
+        QVERIFY2(a.frame.left >= 0 && a.frame.top >= 0 && a.frame.width > 0 && a.frame.height > 0, name);
+        QVERIFY2(a.tabOrder >= 0, name);
+        ++groupsPerPage[a.page];
+        const QRect frameA(a.frame.left, a.frame.top, a.frame.width, a.frame.height);
+        for (std::size_t j = i + 1; j < groups.size(); ++j) {
+            const GroupPlacement &b = groups[j].placement;
+            if (b.page != a.page)
+                continue;
+            QVERIFY2(b.tabOrder != a.tabOrder, name);
+            QVERIFY2(!frameA.intersects(QRect(b.frame.left, b.frame.top, b.frame.width, b.frame.height)), name);
+        }
+    }
+    QVERIFY(!groupsPerPage.contains(0));
 }
 
 QTEST_APPLESS_MAIN(TestCatalogue)

@@ -32,6 +32,7 @@ private slots:
 
 private:
     void open(const char *locale);
+    CalendarPage *page() const { return window->findChild<CalendarPage *>("CalendarPage"); }
     TCalendar *calendar() const { return window->findChild<TCalendar *>("Calendar1"); }
     QString caption() const { return window->findChild<TPanel *>("MonthYearPanel")->caption(); }
     TPanel *warning() const { return window->findChild<TPanel *>("WarningPanel"); }
@@ -70,10 +71,8 @@ void TestCalendarPage::clickDay(int day)
 void TestCalendarPage::startState()
 {
     open("en_GB");
-    const QDate today = QDate::currentDate();
     QCOMPARE(calendar()->date(), today);
-    QCOMPARE(caption(), calendar::monthYearCaption(QLocale(), today, true));
-    QVERIFY(caption().contains(", "));
+    QCOMPARE(caption(), QStringLiteral("May, 2026"));
     QCOMPARE(calendar()->firstDayOfWeek(), Qt::Monday);
     QVERIFY(!dateInput()->isVisible());
     QVERIFY(!warning()->isVisible());
@@ -144,9 +143,9 @@ void TestCalendarPage::lockedOutsideRangeUntilToday()
         QVERIFY(warning()->isVisible());
     }
     click("TodaysDate");
-    QCOMPARE(calendar()->date(), QDate::currentDate());
+    QCOMPARE(calendar()->date(), today);
     QVERIFY(!warning()->isVisible());
-    QCOMPARE(caption(), calendar::monthYearCaption(QLocale(), QDate::currentDate(), true));
+    QCOMPARE(caption(), QStringLiteral("May, 2026"));
 }
 
 void TestCalendarPage::mnemonicsClickTheButtons()
@@ -164,18 +163,19 @@ void TestCalendarPage::mnemonicsClickTheButtons()
 void TestCalendarPage::gotoThenEnterWithoutEditing()
 {
     open("en_GB");
-    settings::DecimalNumber = 2;
+    chooseDecimals(2);
+    output()->setText(QStringLiteral("stale"));
     calendar()->setDate(QDate(2026, 5, 17));
     click("RightGoto1");
     QVERIFY(dateInput()->isVisible());
     QVERIFY(dateInput()->hasFocus());
     QCOMPARE(dateInput()->displayText(), QStringLiteral("17/05/2026"));
-    QCOMPARE(calendar::GotoText, QStringLiteral("17/05/2026"));
+    QCOMPARE(page()->gotoText(), QStringLiteral("17/05/2026"));
 
     QTest::keyClick(dateInput(), Qt::Key_Return);
     QVERIFY(!dateInput()->isVisible());
     QCOMPARE(calendar()->date(), QDate(2026, 5, 17));
-    QCOMPARE(calendar::GotoDate, QDate(2026, 5, 17));
+    QCOMPARE(page()->gotoDate(), QDate(2026, 5, 17));
     QCOMPARE(caption(), QStringLiteral("May 2026"));
     QVERIFY(input()->hasFocus());
     QCOMPARE(output()->text(), QStringLiteral("0.00")); // recomputed on entering the input box
@@ -257,7 +257,8 @@ void TestCalendarPage::clickOnDayRecomputes()
     open("en_GB");
     calendar()->setDate(QDate(2026, 9, 3));
     const QString captionBefore = caption();
-    settings::DecimalNumber = 3;
+    chooseDecimals(3);
+    output()->setText(QStringLiteral("stale"));
     QSignalSpy changed(calendar(), &TCalendar::changed);
     clickDay(24);
     QCOMPARE(calendar()->date(), QDate(2026, 9, 24));

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
+#include "conversion/catalogue.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -21,6 +22,7 @@ private slots:
 
     void startState();
     void frameAndMenu();
+    void groupsStandWhereTheCatalogueSays();
     void typing_data();
     void typing();
     void leadingZeroKeepsCaret();
@@ -120,6 +122,34 @@ void TestPagesDlg::frameAndMenu()
         QVERIFY(pages()->rect().contains(pages()->tabRect(i)));
 }
 
+void TestPagesDlg::groupsStandWhereTheCatalogueSays()
+{
+    // The order in which the Tab key meets the groups.
+    QList<TRadioGroup *> tabOrder;
+    for (QWidget *widget = window->nextInFocusChain(); widget != window.get(); widget = widget->nextInFocusChain()) {
+        auto *group = qobject_cast<TRadioGroup *>(widget->parentWidget());
+        if (group && !tabOrder.contains(group))
+            tabOrder << group;
+    }
+    QCOMPARE(tabOrder.size(), 22);
+
+    for (const auto &design : conversion::conversionCatalogue()) {
+        const QString name = QString::fromUtf8(design.name.data(), qsizetype(design.name.size()));
+        TRadioGroup *placed = group(name.toLatin1().constData());
+        QVERIFY2(placed, qPrintable(name));
+        const auto &place = design.placement;
+        QCOMPARE(placed->parentWidget()->objectName(), QStringLiteral("TabSheet%1").arg(place.page + 1));
+        QCOMPARE(placed->geometry(), QRect(place.frame.left, place.frame.top, place.frame.width, place.frame.height));
+        // Groups of the same page come in the order of their tab places.
+        for (const auto &other : conversion::conversionCatalogue()) {
+            if (other.placement.page != place.page || other.placement.tabOrder <= place.tabOrder)
+                continue;
+            TRadioGroup *later = group(QByteArray(other.name.data(), qsizetype(other.name.size())).constData());
+            QVERIFY2(tabOrder.indexOf(placed) < tabOrder.indexOf(later), qPrintable(name));
+        }
+    }
+}
+
 void TestPagesDlg::typing_data()
 {
     QTest::addColumn<QString>("keys");
@@ -143,7 +173,7 @@ void TestPagesDlg::typing()
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QFETCH(QString, result);
-    settings::DecimalNumber = decimals;
+    chooseDecimals(decimals);
     QTest::keyClicks(input(), keys);
     QCOMPARE(input()->text(), text);
     QCOMPARE(output()->text(), result);
@@ -213,9 +243,12 @@ void TestPagesDlg::clickSelectsExclusivelyAcrossPages()
     QCOMPARE(output()->text(), QStringLiteral(" 4"));
     QVERIFY(input()->hasFocus());
 
-    settings::DecimalNumber = 2;
+    chooseDecimals(2);
+    QCOMPARE(output()->text(), QStringLiteral("3.66"));
+    // The input box keeps the focus across a page change: no recompute.
+    output()->setText(QStringLiteral("not recomputed"));
     showPage(1);
-    QCOMPARE(output()->text(), QStringLiteral(" 4")); // the input box kept the focus
+    QCOMPARE(output()->text(), QStringLiteral("not recomputed"));
     clickItem("WeightOther", 1); // Stones to Pounds
     QCOMPARE(output()->text(), QStringLiteral("168.00"));
     QCOMPARE(group("LengthI2M")->itemIndex(), -1);
@@ -233,13 +266,13 @@ void TestPagesDlg::clickOnSelectedItemRecomputes()
 {
     QTest::keyClicks(input(), "3");
     QCOMPARE(output()->text(), QStringLiteral("76"));
-    settings::DecimalNumber = 3;
+    output()->setText(QStringLiteral("stale"));
     clickItem("LengthI2M", 0);
-    QCOMPARE(output()->text(), QStringLiteral("76.200"));
+    QCOMPARE(output()->text(), QStringLiteral("76"));
     // A right-button release over an item also recomputes.
-    settings::DecimalNumber = 1;
+    output()->setText(QStringLiteral("stale"));
     QTest::mouseClick(item("LengthM2I", 3), Qt::RightButton);
-    QCOMPARE(output()->text(), QStringLiteral("76.2"));
+    QCOMPARE(output()->text(), QStringLiteral("76"));
     QVERIFY(input()->hasFocus());
 }
 
@@ -290,7 +323,7 @@ void TestPagesDlg::overflowShowsErrorBoxAndKeepsResult()
 
 void TestPagesDlg::temperatureFormulas()
 {
-    settings::DecimalNumber = 2;
+    chooseDecimals(2);
     showPage(5);
     QTest::keyClicks(input(), "37");
     clickItem("Temperature", 1);

@@ -111,13 +111,15 @@ void TestReferencePanels::pressInTextFocusesInput()
     QFETCH(int, lines);
     QFETCH(Qt::MouseButton, button);
     QTest::keyClicks(input(), "2");
+    chooseDecimals(1);
     showPage(page);
     QPlainTextEdit *text = memo(name.toLatin1().constData());
     QCOMPARE(text->document()->blockCount(), lines);
     QCOMPARE(text->palette().color(QPalette::Text), QColor(0, 0, 255));
-    // Somewhere else first, so that the press has to bring the focus back.
+    // Somewhere else first, so that the press has to bring the focus back
+    // and recompute.
     output()->setFocus();
-    settings::DecimalNumber = 1;
+    output()->setText(QStringLiteral("stale"));
     QTest::mousePress(text->viewport(), button, {}, QPoint(30, 20));
     QTest::mouseMove(text->viewport(), QPoint(90, 60));
     QTest::mouseRelease(text->viewport(), button, {}, QPoint(90, 60));

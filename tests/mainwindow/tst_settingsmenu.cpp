@@ -153,8 +153,6 @@ void TestSettingsMenu::secondWindowRestoresEverything()
     window->move(120, 64);
     menuItem("Exit1")->trigger();
 
-    settings::DecimalNumber = 0;
-    settings::StayOnTopFlag = 0;
     QVERIFY(createWindow());
     QCOMPARE(tickedDecimalItem(), 4);
     QCOMPARE(output()->text(), QStringLiteral("0.0000"));
@@ -193,6 +191,12 @@ void TestSettingsMenu::oddStoredValues()
     QFETCH(QString, result);
     QFETCH(QPoint, position);
     store(content);
+    const auto storedValue = [](const char *name) {
+        return settings::TRegIniFile("Software\\Brantwick").ReadInteger("Calvane", name, 0);
+    };
+    const int decimals = storedValue("Decimal Number");
+    const int center = storedValue("Center");
+    const int stayOnTop = storedValue("StayOnTop");
     QVERIFY(createWindow());
     QCOMPARE(tickedDecimalItem(), tickedItem);
     QCOMPARE(output()->text(), result);
@@ -201,9 +205,6 @@ void TestSettingsMenu::oddStoredValues()
     QVERIFY(!staysOnTop());
     QVERIFY(!menuItem("CenteronScreen")->isChecked());
 
-    const int decimals = settings::DecimalNumber;
-    const int center = settings::CenterFlag;
-    const int stayOnTop = settings::StayOnTopFlag;
     menuItem("Exit1")->trigger();
     const settings::TRegIniFile registry("Software\\Brantwick");
     QCOMPARE(registry.ReadInteger("Calvane", "Decimal Number", -99), decimals);
@@ -233,7 +234,6 @@ void TestSettingsMenu::decimalPlacesFollowAtOnce()
     QTest::keyClicks(window->findChild<QLineEdit *>("MemoInput"), "12");
     QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier); // the Area page
     menuItem("DP5")->trigger();
-    QCOMPARE(settings::DecimalNumber, 5);
     QCOMPARE(tickedDecimalItem(), 5);
     QCOMPARE(output()->text(), QStringLiteral("304.80000"));
     menuItem("DP5")->trigger();
@@ -257,13 +257,17 @@ void TestSettingsMenu::centreToggle()
     window->move(5, 6);
     menuItem("CenteronScreen")->trigger();
     QVERIFY(!menuItem("CenteronScreen")->isChecked());
-    QCOMPARE(settings::CenterFlag, 0);
     QCOMPARE(window->pos(), QPoint(5, 6));
 
     menuItem("CenteronScreen")->trigger();
     QVERIFY(menuItem("CenteronScreen")->isChecked());
-    QCOMPARE(settings::CenterFlag, 1);
     QCOMPARE(window->pos(), screenCentrePosition());
+    menuItem("Exit1")->trigger();
+    const QPoint centre = screenCentrePosition();
+    QCOMPARE(stored(), QStringLiteral("[Calvane]\nCenter=1\nDecimal Number=0\nLeft=%1\nTop=%2\nStayOnTop=0\n")
+                           .arg(centre.x())
+                           .arg(centre.y())
+                           .toUtf8());
 }
 
 void TestSettingsMenu::stayOnTopToggle()
@@ -273,13 +277,13 @@ void TestSettingsMenu::stayOnTopToggle()
     menuItem("StayonTop1")->trigger();
     QVERIFY(menuItem("StayonTop1")->isChecked());
     QVERIFY(staysOnTop());
-    QCOMPARE(settings::StayOnTopFlag, 1);
     QVERIFY(window->isVisible());
 
     menuItem("StayonTop1")->trigger();
     QVERIFY(!menuItem("StayonTop1")->isChecked());
     QVERIFY(!staysOnTop());
-    QCOMPARE(settings::StayOnTopFlag, 0);
+    menuItem("Exit1")->trigger();
+    QCOMPARE(stored(), QByteArray("[Calvane]\nStayOnTop=0\nDecimal Number=0\nLeft=482\nTop=151\nCenter=0\n"));
 }
 
 void TestSettingsMenu::plainCloseSavesNothing()

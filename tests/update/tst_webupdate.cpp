@@ -1,31 +1,20 @@
-#include "app/application.h"
-#include "controls/tradiogroup.h"
 #include "testhttpserver.h"
 #include "testsigning.h"
-#include "update/frm_showinfoupdate.h"
 #include "update/tmxwebupdate.h"
-#include "openedlinks.h"
-#include "windowfixture.h"
-#include "windows/form_message.h"
 
-#include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTextBrowser>
-#include <QTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 namespace {
-
-const QString DownloadError = QStringLiteral("Cannot download data from the web!");
-const QString NoUpdate = QStringLiteral("You have the latest version, there is no update available at this time!");
-const QString Downloaded = QStringLiteral("Update has been downloaded.");
 
 // A release script that records the arguments it was started with.
 const QByteArray Release = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
 const QByteArray Parameters = "--quiet 'two words'";
+const QByteArray GoodComment = "version=4.3 file=setup.sh params=" + Parameters;
 
 QByteArray metaLine(const char *name, const QByteArray &value)
 {
@@ -34,7 +23,10 @@ QByteArray metaLine(const char *name, const QByteArray &value)
 
 } // namespace
 
-class TestWebUpdate : public QObject, private WindowFixture
+// The web-update component on its own, against a server on 127.0.0.1: the
+// order of its events, what it downloads, verifies and starts, and every
+// way a check can fail. The main window's messages are tested with it.
+class TestWebUpdate : public QObject
 {
     Q_OBJECT
 
@@ -47,14 +39,13 @@ private slots:
     void versions();
     void answeringNoEndsQuietly();
     void cancelInInformationWindowEndsQuietly();
+    void noInformationWindowEndsLikeCancel();
     void lastVersionLineCounts();
     void forwardingChainShowsTheLastPage();
     void failures_data();
     void failures();
     void fileAlreadyThereIsNotTouched();
     void secondCheckDuringTransferDoesNothing();
-    void messageWindowDuringFetchThenDefaultSelection();
-    void informationWindowOpensOnlyWebLinks();
 
 private:
     struct Offer {
@@ -67,72 +58,66 @@ private:
     QByteArray page(const Offer &offer) const;
     void serveRelease(const Offer &offer, const QByteArray &signedComment);
     QString destination() const { return QDir(tempHome->path()).filePath("setup.sh"); }
-    QStringList messageTexts() const;
+    // The events a check raises, up to the question, for an offer of `version`.
+    QStringList eventsUpToQuestion(const QString &version = QStringLiteral("4.3")) const;
     bool check() { return component->CheckForUpdates(); }
 
     std::unique_ptr<TestHttpServer> server;
     std::unique_ptr<QTemporaryDir> tempHome;
+    std::unique_ptr<TmxWebUpdate> component;
     TestSigningKey key;
-    TmxWebUpdate *component = nullptr;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QStringList events;
+    bool answerYes = true;
     bool acceptInformation = true;
     int informationShown = 0;
-    QString informationText;
-    QTimer informationAnswerer;
-    std::function<void(Tfrm_ShowInfoUpdate *)> whileInformationShown;
+    QByteArray informationPage;
+    QUrl informationAddress;
 };
-
 
 void TestWebUpdate::init()
 {
-    resetEnvironment();
     tempHome = std::make_unique<QTemporaryDir>();
     qputenv("TMPDIR", tempHome->path().toLocal8Bit());
     server = std::make_unique<TestHttpServer>();
     key = TestSigningKey::generate();
-    answer = QMessageBox::Yes;
+    events.clear();
+    answerYes = true;
     acceptInformation = true;
     informationShown = 0;
-    informationText.clear();
-    whileInformationShown = nullptr;
-    QVERIFY(createWindow());
-    controls::setMessageBoxHandler([this](const controls::MessageRequest &request) {
-        messages.append(request);
-        return request.buttons & QMessageBox::Yes ? answer : QMessageBox::Ok;
-    });
+    informationPage.clear();
+    informationAddress.clear();
 
-    component = window->findChild<TmxWebUpdate *>("mxWebUpdate1");
-    QVERIFY(component);
-    QCOMPARE(component->ProductInfo.Version, QStringLiteral("4.2"));
-    QCOMPARE(component->HTTPPort, 80);
+    component = std::make_unique<TmxWebUpdate>();
     component->ProductInfo.URL = server->url("/update.htm").toString();
+    component->ProductInfo.Version = QStringLiteral("4.2");
     component->PublicKey = key.publicKeyLine();
-    component->Limits.silence = std::chrono::milliseconds(1000);
-    component->Limits.transfer = std::chrono::milliseconds(3000);
-
-    // The information window is modal: answer it as a person would.
-    connect(&informationAnswerer, &QTimer::timeout, this, [this] {
-        auto *info = qobject_cast<Tfrm_ShowInfoUpdate *>(QApplication::activeModalWidget());
-        if (!info || !info->isVisible())
-            return;
+    component->InfoCaption = {QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("Again")};
+    component->ShowInformation = [this](const QByteArray &page, const QUrl &address,
+                                        const TmxWebUpdate::InfoCaptions &captions) {
         ++informationShown;
-        informationText = info->findChild<QTextBrowser *>("WebBrowser")->toPlainText();
-        QVERIFY(info->findChild<QCheckBox *>("chk_FutureUpdate")->isChecked());
-        QCOMPARE(info->windowTitle(), QStringLiteral("mxWebUpdate"));
-        QCOMPARE(info->findChild<QPushButton *>("btn_OK")->text(), QStringLiteral("&OK"));
-        if (whileInformationShown)
-            whileInformationShown(info);
-        auto *button = info->findChild<QPushButton *>(acceptInformation ? "btn_OK" : "btn_Cancel");
-        QTest::mouseClick(button, Qt::LeftButton);
-    });
-    informationAnswerer.start(20);
+        informationPage = page;
+        informationAddress = address;
+        events << QStringLiteral("information window ") + captions.OkButton;
+        return acceptInformation;
+    };
+    connect(component.get(), &TmxWebUpdate::OnBeforeGetInfo, this, [this] { events << "before get info"; });
+    connect(component.get(), &TmxWebUpdate::OnDownloadError, this, [this] { events << "download error"; });
+    connect(component.get(), &TmxWebUpdate::OnNoUpdateFound, this, [this] { events << "no update found"; });
+    connect(component.get(), &TmxWebUpdate::OnUpdateAvailable, this,
+            [this](const QString &actual, const QString &offered, bool &canUpdate) {
+                QCOMPARE(canUpdate, true);
+                events << QStringLiteral("update available %1 %2").arg(actual, offered);
+                canUpdate = answerYes;
+            });
+    connect(component.get(), &TmxWebUpdate::OnGetClientFileName, this,
+            [this](QString &fileName) { events << "client file name " + fileName; });
+    connect(component.get(), &TmxWebUpdate::OnAfterDownload, this,
+            [this](const QString &fileName) { events << "after download " + fileName; });
 }
 
 void TestWebUpdate::cleanup()
 {
-    informationAnswerer.stop();
-    informationAnswerer.disconnect();
-    tearDown();
+    component.reset();
     server.reset();
     tempHome.reset();
 }
@@ -153,28 +138,21 @@ void TestWebUpdate::serveRelease(const Offer &offer, const QByteArray &signedCom
     server->route("/files/setup.sh.minisig", {.body = key.sign(Release, signedComment)});
 }
 
-QStringList TestWebUpdate::messageTexts() const
+QStringList TestWebUpdate::eventsUpToQuestion(const QString &version) const
 {
-    QStringList texts;
-    for (const auto &message : messages)
-        texts << message.text;
-    return texts;
+    return {"before get info", "update available 4.2 " + version};
 }
 
 void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
 {
-    serveRelease({}, "version=4.3 file=setup.sh params=" + Parameters);
+    serveRelease({}, GoodComment);
     QVERIFY(check());
 
-    QCOMPARE(messages.size(), 3);
-    QCOMPARE(messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(messages[1].icon, QMessageBox::Information);
-    QCOMPARE(messages[1].text, QStringLiteral("Update will be downloaded to %1").arg(destination()));
-    QCOMPARE(messages[2].icon, QMessageBox::Information);
-    QCOMPARE(messages[2].text, Downloaded);
-    QCOMPARE(informationShown, 1);
-    QVERIFY(informationText.contains("Version 4.3 is out."));
+    QCOMPARE(events, eventsUpToQuestion() + QStringList({"information window &OK",
+                                                         "client file name " + destination(),
+                                                         "after download " + destination()}));
+    QVERIFY(informationPage.contains("Version 4.3 is out."));
+    QCOMPARE(informationAddress, server->url("/update.htm"));
 
     QFile file(destination());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -198,76 +176,78 @@ void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
 void TestWebUpdate::versions_data()
 {
     QTest::addColumn<QByteArray>("version");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("newer");
 
-    QTest::addRow("4.2 is the running one") << QByteArray("4.2") << NoUpdate;
-    QTest::addRow("4.2.1 is not newer") << QByteArray("4.2.1") << NoUpdate;
-    QTest::addRow("4.1 is older") << QByteArray("4.1") << NoUpdate;
-    QTest::addRow("4.10 is newer")
-        << QByteArray("4.10")
-        << QStringLiteral("You are using version 4.2, but version 4.10 is available to \r\n"
-                          "download at the author's website.\r\nDo you want to update your application now?");
+    QTest::addRow("4.2 is the running one") << QByteArray("4.2") << false;
+    QTest::addRow("4.2.1 is not newer") << QByteArray("4.2.1") << false;
+    QTest::addRow("4.1 is older") << QByteArray("4.1") << false;
+    QTest::addRow("4.10 is newer") << QByteArray("4.10") << true;
+    QTest::addRow("5 is newer") << QByteArray("5") << true;
 }
 
 void TestWebUpdate::versions()
 {
     QFETCH(QByteArray, version);
-    QFETCH(QString, message);
-    answer = QMessageBox::No;
+    QFETCH(bool, newer);
+    answerYes = false;
     Offer offer;
     offer.version = version;
     server->route("/update.htm", {.body = page(offer)});
     QVERIFY(!check());
-    QCOMPARE(messageTexts(), QStringList{message});
-    QCOMPARE(messages[0].icon, message == NoUpdate ? QMessageBox::Critical : QMessageBox::Warning);
-    QCOMPARE(messages[0].caption, message == NoUpdate ? QStringLiteral("Error") : QStringLiteral("Warning"));
+    QCOMPARE(events, newer ? eventsUpToQuestion(QString::fromLatin1(version))
+                           : QStringList({"before get info", "no update found"}));
 }
 
 void TestWebUpdate::answeringNoEndsQuietly()
 {
-    answer = QMessageBox::No;
-    serveRelease({}, "version=4.3 file=setup.sh params=" + Parameters);
+    answerYes = false;
+    serveRelease({}, GoodComment);
     QVERIFY(!check());
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(informationShown, 0);
+    QCOMPARE(events, eventsUpToQuestion());
     QCOMPARE(server->requestedPaths(), QList<QByteArray>{"/update.htm"});
 }
 
 void TestWebUpdate::cancelInInformationWindowEndsQuietly()
 {
     acceptInformation = false;
-    serveRelease({}, "version=4.3 file=setup.sh params=" + Parameters);
+    serveRelease({}, GoodComment);
     QVERIFY(!check());
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(informationShown, 1);
+    QCOMPARE(events, eventsUpToQuestion() + QStringList{"information window &OK"});
     QCOMPARE(server->requestedPaths(), QList<QByteArray>{"/update.htm"});
     QVERIFY(QDir(tempHome->path()).isEmpty());
 }
 
+void TestWebUpdate::noInformationWindowEndsLikeCancel()
+{
+    component->ShowInformation = nullptr;
+    serveRelease({}, GoodComment);
+    QVERIFY(!check());
+    QCOMPARE(events, eventsUpToQuestion());
+    QCOMPARE(server->requestedPaths(), QList<QByteArray>{"/update.htm"});
+}
+
 void TestWebUpdate::lastVersionLineCounts()
 {
-    answer = QMessageBox::No;
+    answerYes = false;
     Offer offer;
     offer.version = "4.1";
     offer.extra = metaLine("mxVersion", "4.7");
     server->route("/update.htm", {.body = page(offer)});
     QVERIFY(!check());
-    QCOMPARE(messages.size(), 1);
-    QVERIFY(messages[0].text.contains("but version 4.7 is available"));
+    QCOMPARE(events, eventsUpToQuestion("4.7"));
 }
 
 void TestWebUpdate::forwardingChainShowsTheLastPage()
 {
     server->route("/update.htm", {.body = metaLine("mxRedirection", server->url("/second.htm").toEncoded())});
     server->route("/second.htm", {.body = metaLine("mxVersion", "9.9") + metaLine("mxRedirection", "/third.htm")});
-    Offer offer;
-    offer.version = "4.3";
-    server->route("/third.htm", {.body = page(offer)});
+    server->route("/third.htm", {.body = page({})});
     server->route("/files/setup.sh", {.body = Release});
-    server->route("/files/setup.sh.minisig", {.body = key.sign(Release, "version=4.3 file=setup.sh params=" + Parameters)});
+    server->route("/files/setup.sh.minisig", {.body = key.sign(Release, GoodComment)});
     QVERIFY(check());
-    QVERIFY(messages[0].text.contains("but version 4.3 is available"));
-    QVERIFY(informationText.contains("Version 4.3 is out."));
+    QCOMPARE(events.mid(0, 2), eventsUpToQuestion());
+    QVERIFY(informationPage.contains("Version 4.3 is out."));
+    QCOMPARE(informationAddress, server->url("/third.htm"));
 }
 
 enum class Stage { Page, BeforeNotice, Download };
@@ -324,7 +304,7 @@ void TestWebUpdate::failures()
     QFETCH(Failure, failure);
     QFETCH(Stage, stage);
 
-    const QByteArray good = "version=4.3 file=setup.sh params=" + Parameters;
+    const QByteArray good = GoodComment;
     Offer offer;
     serveRelease(offer, good);
     TestHttpServer::Response file{.body = Release};
@@ -338,6 +318,8 @@ void TestWebUpdate::failures()
         break;
     }
     case Failure::NeverAnswers:
+        // The one row that waits for the silence limit: keep it short.
+        component->Limits.silence = std::chrono::milliseconds(200);
         server->route("/update.htm", {.neverAnswer = true});
         break;
     case Failure::ErrorPage:
@@ -415,7 +397,10 @@ void TestWebUpdate::failures()
         server->route("/files/setup.sh", file);
         break;
     case Failure::Trickle:
-        file.trickleMs = 400; // 3 seconds allowed, the script takes longer
+        // The one row that waits for the transfer limit: the file takes at
+        // least 24 seconds, however fast the machine; 3 are allowed.
+        component->Limits.transfer = std::chrono::milliseconds(3000);
+        file.trickleMs = 400;
         server->route("/files/setup.sh", file);
         break;
     case Failure::CutMidBody:
@@ -451,29 +436,27 @@ void TestWebUpdate::failures()
     }
 
     QVERIFY(!check());
-    QStringList expected;
+    QStringList expected{"before get info"};
     if (stage != Stage::Page)
-        expected << messages.value(0).text; // the question
+        expected << "update available 4.2 " + QString::fromLatin1(offer.version) << "information window &OK";
     if (stage == Stage::Download)
-        expected << QStringLiteral("Update will be downloaded to %1").arg(destination());
-    expected << DownloadError;
-    QCOMPARE(messageTexts(), expected);
-    QCOMPARE(messages.last().icon, QMessageBox::Critical);
+        expected << "client file name " + destination();
+    expected << "download error";
+    QCOMPARE(events, expected);
     QVERIFY(QDir(tempHome->path()).isEmpty());
     QVERIFY(!QFile::exists(QDir(tempHome->path()).filePath("../setup.sh")));
 }
 
 void TestWebUpdate::fileAlreadyThereIsNotTouched()
 {
-    serveRelease({}, "version=4.3 file=setup.sh params=" + Parameters);
+    serveRelease({}, GoodComment);
     {
         QFile earlier(destination());
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("left by an earlier check");
     }
     QVERIFY(!check());
-    QCOMPARE(messages.size(), 3);
-    QCOMPARE(messages[2].text, DownloadError);
+    QCOMPARE(events.last(), QStringLiteral("download error"));
     QFile earlier(destination());
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("left by an earlier check"));
@@ -481,75 +464,27 @@ void TestWebUpdate::fileAlreadyThereIsNotTouched()
 
     // Once it is gone, the next check goes through.
     QVERIFY(QFile::remove(destination()));
-    messages.clear();
+    events.clear();
     QVERIFY(check());
 }
 
 void TestWebUpdate::secondCheckDuringTransferDoesNothing()
 {
-    serveRelease({}, "version=4.3 file=setup.sh params=" + Parameters);
-    QSignalSpy started(component, &TmxWebUpdate::OnBeforeGetInfo);
+    serveRelease({}, GoodComment);
     bool secondResult = true;
     TestHttpServer::Response file{.body = Release};
     file.trickleMs = 5;
     file.onRequest = [&] {
-        // Chosen from the menu while the file comes in.
-        window->findChild<QAction *>("Checkforupdates1")->trigger();
+        events << "second check";
         secondResult = component->CheckForUpdates();
     };
     server->route("/files/setup.sh", file);
     QVERIFY(check());
     QVERIFY(!secondResult);
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(messages.size(), 3);
+    QCOMPARE(events.count("before get info"), 1);
+    QCOMPARE(events.count("second check"), 1);
+    QCOMPARE(events.last(), "after download " + destination());
 }
 
-void TestWebUpdate::messageWindowDuringFetchThenDefaultSelection()
-{
-    // Another item selected before the check.
-    auto *length = window->findChild<TRadioGroup *>("LengthI2M");
-    QTest::mouseClick(length->buttons()[3], Qt::LeftButton);
-    QCOMPARE(length->itemIndex(), 3);
-
-    bool shownDuringFetch = false;
-    TestHttpServer::Response pageResponse{.body = page({.version = "4.2"})};
-    pageResponse.onRequest = [&] {
-        shownDuringFetch = messageWindow->isVisible() && messageWindow->message() == "Checking for an update";
-    };
-    server->route("/update.htm", pageResponse);
-    QVERIFY(!check());
-    QVERIFY(shownDuringFetch);
-    QVERIFY(!messageWindow->isVisible());
-    QCOMPARE(messageTexts(), QStringList{NoUpdate});
-    // The focus came back from the message window: "Inches to Millimeters" again.
-    QCOMPARE(length->itemIndex(), 0);
-}
-
-void TestWebUpdate::informationWindowOpensOnlyWebLinks()
-{
-    Offer offer;
-    offer.extra = "<a href=\"file:///etc/passwd\">x</a><img src=\"file:///etc/hostname\">\n";
-    serveRelease(offer, "version=4.3 file=setup.sh params=" + Parameters);
-    OpenedLinks opened({"http", "https", "file", "ftp"});
-    acceptInformation = false;
-    whileInformationShown = [](Tfrm_ShowInfoUpdate *info) {
-        auto *browser = info->findChild<QTextBrowser *>("WebBrowser");
-        emit browser->anchorClicked(QUrl("file:///etc/passwd"));
-        emit browser->anchorClicked(QUrl("ftp://example.com/x"));
-        emit browser->anchorClicked(QUrl("/notes.htm"));
-        emit browser->anchorClicked(QUrl("https://example.com/news"));
-    };
-    QVERIFY(!check());
-    QCOMPARE(informationShown, 1);
-    QCOMPARE(opened.links, QList<QUrl>({server->url("/notes.htm"), QUrl("https://example.com/news")}));
-}
-
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestWebUpdate test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestWebUpdate)
 #include "tst_webupdate.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/tmxwebupdate.h"
+
 #include <QDialog>
 #include <QUrl>
 
@@ -14,17 +16,11 @@ class Tfrm_ShowInfoUpdate : public QDialog
 {
     Q_OBJECT
 public:
-    struct Captions {
-        QString OkButton;
-        QString CancelButton;
-        QString CheckForUpdate;
-    };
-
     explicit Tfrm_ShowInfoUpdate(QWidget *parent = nullptr);
 
     // Shows the page read from `address` modally, centred on the screen,
     // the check box ticked; true when the window closes with OK.
-    bool showPage(const QByteArray &page, const QUrl &address, const Captions &captions);
+    bool showPage(const QByteArray &page, const QUrl &address, const TmxWebUpdate::InfoCaptions &captions);
 
 private:
     void openLink(const QUrl &link);

@@ -1,11 +1,11 @@
-#include "update/frm_showinfoupdate.h"
+#include "windows/frm_showinfoupdate.h"
+
+#include "controls/placement.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -57,7 +57,7 @@ Tfrm_ShowInfoUpdate::Tfrm_ShowInfoUpdate(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-bool Tfrm_ShowInfoUpdate::showPage(const QByteArray &page, const QUrl &address, const Captions &captions)
+bool Tfrm_ShowInfoUpdate::showPage(const QByteArray &page, const QUrl &address, const TmxWebUpdate::InfoCaptions &captions)
 {
     pageAddress = address;
     btn_OK->setText(captions.OkButton);
@@ -65,8 +65,7 @@ bool Tfrm_ShowInfoUpdate::showPage(const QByteArray &page, const QUrl &address, 
     chk_FutureUpdate->setText(captions.CheckForUpdate);
     chk_FutureUpdate->setChecked(true);
     WebBrowser->setHtml(QString::fromUtf8(page));
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    move(screen.center() - rect().center());
+    controls::moveToScreenCentre(this);
     btn_OK->setFocus();
     return exec() == QDialog::Accepted;
 }

@@ -1,5 +1,4 @@
-// The calendar block of the "Temperatures & Dates" page.
-#include "mainwindow/pagesdlg.h"
+#include "mainwindow/calendarpage.h"
 
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
@@ -17,110 +16,142 @@ namespace {
 constexpr int FirstYear = 1600;
 constexpr int LastYear = 3000;
 
-// A button drawn like the classic speed button: never takes the focus; its
-// "&" letter works as an Alt shortcut.
-QToolButton *makeSpeedButton(QWidget *page, const char *name, const QString &caption, const QRect &rect)
-{
-    auto *button = new QToolButton(page);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setGeometry(rect);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
+// The block's area on its page: from the month buttons at the top left to
+// the warning strip and the Goto Date button at the bottom right.
+const QRect BlockOnPage(204, 5, 305, 229);
 
 } // namespace
 
-void TPagesDlg::buildCalendar(QWidget *page)
+CalendarPage::CalendarPage(QWidget *page, TodayFunction todayFunction)
+    : QWidget(page), today(todayFunction ? std::move(todayFunction) : [] { return QDate::currentDate(); })
 {
-    PreviousMonth = makeSpeedButton(page, "PreviousMonth", QStringLiteral("Previo&us Month"), {204, 5, 88, 22});
+    setObjectName(QStringLiteral("CalendarPage"));
+    setGeometry(BlockOnPage);
+
+    PreviousMonth = makeSpeedButton("PreviousMonth", QStringLiteral("Previo&us Month"), {204, 5, 88, 22});
     connect(PreviousMonth, &QToolButton::clicked, this, [this] { PrevMonthSpeedButtonClick(); });
 
-    MonthYearPanel = new TPanel(page);
+    MonthYearPanel = new TPanel(this);
     MonthYearPanel->setObjectName(QStringLiteral("MonthYearPanel"));
-    MonthYearPanel->setGeometry(292, 5, 129, 22);
+    place(MonthYearPanel, {292, 5, 129, 22});
     MonthYearPanel->setBevelInner(TPanel::Bevel::Lowered);
     MonthYearPanel->setToolTip(QStringLiteral("This month & year"));
     MonthYearPanel->setFont(controls::sansSerifFont(11, true));
     controls::setTextColor(MonthYearPanel, QColor(255, 0, 0));
 
-    NextMonth = makeSpeedButton(page, "NextMonth", QStringLiteral("&Next Month"), {421, 5, 88, 22});
+    NextMonth = makeSpeedButton("NextMonth", QStringLiteral("&Next Month"), {421, 5, 88, 22});
     connect(NextMonth, &QToolButton::clicked, this, [this] { NextMonthSpeedButtonClick(); });
 
-    Calendar1 = new TCalendar(page);
+    Calendar1 = new TCalendar(today(), this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
-    Calendar1->setGeometry(204, 24, 304, 150);
+    place(Calendar1, {204, 24, 304, 150});
     Calendar1->setAccessibleName(QStringLiteral("Calendar"));
     Calendar1->setFocusPolicy(Qt::ClickFocus);
     Calendar1->setFont(controls::sansSerifFont(13));
-    const QColor navy(0, 0, 128);
-    controls::setTextColor(Calendar1, navy);
-    connect(Calendar1, &TCalendar::pressed, this, [this] { Memo1Change(); });
+    controls::setTextColor(Calendar1, QColor(0, 0, 128));
+    connect(Calendar1, &TCalendar::pressed, this, &CalendarPage::dayPressed);
     connect(Calendar1, &TCalendar::changed, this, [this] { Calendar1Change(); });
 
-    PreviousYear = makeSpeedButton(page, "PreviousYear", QStringLiteral("P&revious Year"), {204, 174, 88, 22});
+    PreviousYear = makeSpeedButton("PreviousYear", QStringLiteral("P&revious Year"), {204, 174, 88, 22});
     connect(PreviousYear, &QToolButton::clicked, this, [this] { PrevYearSpeedButtonClick(); });
-    TodaysDate = makeSpeedButton(page, "TodaysDate", QStringLiteral("Today's &Date"), {292, 174, 128, 22});
+    TodaysDate = makeSpeedButton("TodaysDate", QStringLiteral("Today's &Date"), {292, 174, 128, 22});
     controls::setTextColor(TodaysDate, QColor(0, 0, 255));
     connect(TodaysDate, &QToolButton::clicked, this, [this] { TodaysDateClick(); });
-    NextYear = makeSpeedButton(page, "NextYear", QStringLiteral("Next &Year"), {420, 174, 88, 22});
+    NextYear = makeSpeedButton("NextYear", QStringLiteral("Next &Year"), {420, 174, 88, 22});
     connect(NextYear, &QToolButton::clicked, this, [this] { NextYearSpeedButtonClick(); });
 
-    Label2 = new QLabel(QStringLiteral("Click on the GOTO button to select  a Date"), page);
+    Label2 = new QLabel(QStringLiteral("Click on the GOTO button to select  a Date"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(210, 216, 204, 13);
     // Sized to its text, as the classic label does, where the font is wider.
-    Label2->resize(std::max(204, Label2->sizeHint().width()), 13);
+    place(Label2, {210, 216, std::max(204, Label2->sizeHint().width()), 13});
 
-    WarningPanel = new TPanel(page);
+    WarningPanel = new TPanel(this);
     WarningPanel->setObjectName(QStringLiteral("WarningPanel"));
-    WarningPanel->setGeometry(204, 212, 216, 22);
+    place(WarningPanel, {204, 212, 216, 22});
 
-    RightGoto1 = makeSpeedButton(page, "RightGoto1", QStringLiteral("&Goto Date"), {432, 212, 65, 22});
+    RightGoto1 = makeSpeedButton("RightGoto1", QStringLiteral("&Goto Date"), {432, 212, 65, 22});
     controls::setTextColor(RightGoto1, QColor(0, 0, 0));
     connect(RightGoto1, &QToolButton::clicked, this, [this] { RightGoto1Click(); });
 
-    DateInput = new QLineEdit(page);
+    DateInput = new QLineEdit(this);
     DateInput->setObjectName(QStringLiteral("DateInput"));
-    DateInput->setGeometry(431, 212, 65, 21);
+    place(DateInput, {431, 212, 65, 21});
     DateInput->setInputMask(calendar::DateBoxFormat::fromLocale(QLocale()).inputMask());
     DateInput->setToolTip(QStringLiteral("Type in date & press Enter"));
     DateInput->setAccessibleName(QStringLiteral("Date"));
     DateInput->installEventFilter(this);
+
+    showMonthCaption(Calendar1->date(), true);
 }
 
-void TPagesDlg::stepCalendar(void (TCalendar::*step)())
+// Puts a control at its place on the page, given in the page's pixels.
+void CalendarPage::place(QWidget *control, const QRect &onPage)
+{
+    control->setGeometry(onPage.translated(-BlockOnPage.topLeft()));
+}
+
+// A button drawn like the classic speed button: never takes the focus; its
+// "&" letter works as an Alt shortcut.
+QToolButton *CalendarPage::makeSpeedButton(const char *name, const QString &caption, const QRect &onPage)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    place(button, onPage);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+void CalendarPage::hideEntryAndWarning()
+{
+    DateInput->hide();
+    WarningPanel->hide();
+}
+
+bool CalendarPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DateInput && event->type() == QEvent::KeyPress)
+        return DateInputKeyPress(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void CalendarPage::showMonthCaption(QDate date, bool withComma)
+{
+    MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), date, withComma));
+}
+
+void CalendarPage::stepCalendar(void (TCalendar::*step)())
 {
     const int year = Calendar1->year();
     if (year > LastYear || year < FirstYear)
         return;
     WarningPanel->hide();
     (Calendar1->*step)();
-    MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), Calendar1->date(), true));
+    showMonthCaption(Calendar1->date(), true);
 }
 
-void TPagesDlg::PrevMonthSpeedButtonClick()
+void CalendarPage::PrevMonthSpeedButtonClick()
 {
     stepCalendar(&TCalendar::prevMonth);
 }
 
-void TPagesDlg::NextMonthSpeedButtonClick()
+void CalendarPage::NextMonthSpeedButtonClick()
 {
     stepCalendar(&TCalendar::nextMonth);
 }
 
-void TPagesDlg::PrevYearSpeedButtonClick()
+void CalendarPage::PrevYearSpeedButtonClick()
 {
     stepCalendar(&TCalendar::prevYear);
 }
 
-void TPagesDlg::NextYearSpeedButtonClick()
+void CalendarPage::NextYearSpeedButtonClick()
 {
     stepCalendar(&TCalendar::nextYear);
 }
 
-void TPagesDlg::showWarning(const QString &text)
+void CalendarPage::showWarning(const QString &text)
 {
     WarningPanel->show();
     QPalette palette = WarningPanel->palette();
@@ -130,7 +161,7 @@ void TPagesDlg::showWarning(const QString &text)
     WarningPanel->setCaption(text);
 }
 
-void TPagesDlg::Calendar1Change()
+void CalendarPage::Calendar1Change()
 {
     const int year = Calendar1->year();
     if (year < FirstYear) {
@@ -142,17 +173,17 @@ void TPagesDlg::Calendar1Change()
         showWarning(QStringLiteral(" Maximum date is 31 December 3000 "));
 }
 
-void TPagesDlg::TodaysDateClick()
+void CalendarPage::TodaysDateClick()
 {
     WarningPanel->hide();
-    Calendar1->setDate(QDate::currentDate());
-    MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), Calendar1->date(), true));
+    Calendar1->setDate(today());
+    showMonthCaption(Calendar1->date(), true);
 }
 
-void TPagesDlg::RightGoto1Click()
+void CalendarPage::RightGoto1Click()
 {
     const QLocale locale;
-    calendar::GotoText = locale.toString(Calendar1->date(), QLocale::ShortFormat);
+    GotoText = locale.toString(Calendar1->date(), QLocale::ShortFormat);
     // The box has full day, month and four-digit year places in the
     // locale's order; it takes the shown date in those places.
     DateInput->setText(calendar::DateBoxFormat::fromLocale(locale).toText(Calendar1->date()));
@@ -161,23 +192,22 @@ void TPagesDlg::RightGoto1Click()
     DateInput->selectAll();
 }
 
-bool TPagesDlg::DateInputKeyPress(const QKeyEvent *event)
+bool CalendarPage::DateInputKeyPress(const QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     focusNextChild();
-    const auto date = calendar::DateBoxFormat::fromLocale(QLocale())
-                          .read(DateInput->displayText(), QDate::currentDate().year());
+    const auto date = calendar::DateBoxFormat::fromLocale(QLocale()).read(DateInput->displayText(), today().year());
     if (!date) {
         controls::messageBox(controls::MessageKind::Warning, QStringLiteral("Invalid date, try again!"),
                              QMessageBox::Ok | QMessageBox::Cancel);
         DateInput->setFocus();
         return true;
     }
-    calendar::GotoDate = *date;
+    GotoDate = *date;
     DateInput->clear();
-    MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), calendar::GotoDate, false));
-    Calendar1->setDate(calendar::GotoDate);
+    showMonthCaption(GotoDate, false);
+    Calendar1->setDate(GotoDate);
     DateInput->hide();
     return true;
 }

@@ -1,0 +1,96 @@
+#include "mainwindow/updatecheck.h"
+
+#include "buildsettings.h"
+#include "controls/messagebox.h"
+#include "update/tmxwebupdate.h"
+#include "version.h"
+#include "windows/form_message.h"
+#include "windows/frm_showinfoupdate.h"
+
+#include <QWidget>
+
+UpdateCheck::UpdateCheck(QWidget *window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("UpdateCheck"));
+    mxWebUpdate1 = new TmxWebUpdate(this);
+    mxWebUpdate1->setObjectName(QStringLiteral("mxWebUpdate1"));
+    mxWebUpdate1->ProductInfo.URL = QStringLiteral(CALVANE_UPDATE_URL);
+    mxWebUpdate1->ProductInfo.Version = QLatin1String(version::UpdateCheckVersion);
+    mxWebUpdate1->ProductInfo.VersionFormat = TmxWebUpdate::VersionFormat::vfStandard;
+    mxWebUpdate1->InfoCaption = {QStringLiteral("&OK"), QStringLiteral("&Cancel"),
+                                 QStringLiteral("C&heck for updates in the future")};
+    mxWebUpdate1->Options = TmxWebUpdate::uoRunUpdate;
+    mxWebUpdate1->HTTPPort = 80;
+    mxWebUpdate1->PublicKey = QByteArrayLiteral(CALVANE_UPDATE_PUBLIC_KEY);
+    // The information window is made at the first check that reaches it.
+    mxWebUpdate1->ShowInformation = [this](const QByteArray &page, const QUrl &address,
+                                           const TmxWebUpdate::InfoCaptions &captions) {
+        if (!m_infoWindow)
+            m_infoWindow = new Tfrm_ShowInfoUpdate(m_window);
+        return m_infoWindow->showPage(page, address, captions);
+    };
+
+    connect(mxWebUpdate1, &TmxWebUpdate::OnBeforeGetInfo, this, &UpdateCheck::mxWebUpdate1BeforeGetInfo);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnDownloadError, this, &UpdateCheck::mxWebUpdate1DownloadError);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnNoUpdateFound, this, &UpdateCheck::mxWebUpdate1NoUpdateFound);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnUpdateAvailable, this, &UpdateCheck::mxWebUpdate1UpdateAvailable);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnGetClientFileName, this, &UpdateCheck::mxWebUpdate1GetClientFileName);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnAfterDownload, this, &UpdateCheck::mxWebUpdate1AfterDownload);
+}
+
+void UpdateCheck::run()
+{
+    mxWebUpdate1->CheckForUpdates();
+}
+
+void UpdateCheck::mxWebUpdate1BeforeGetInfo()
+{
+    if (form_Message)
+        form_Message->showMessage(QStringLiteral("Checking for an update"));
+}
+
+// Hides the message window; its focus goes back to the main window at once.
+void UpdateCheck::closeMessageWindow()
+{
+    if (!form_Message || !form_Message->isVisible())
+        return;
+    form_Message->close();
+    m_window->activateWindow();
+    emit messageWindowClosed();
+}
+
+void UpdateCheck::mxWebUpdate1DownloadError()
+{
+    closeMessageWindow();
+    controls::messageBox(controls::MessageKind::Error, QStringLiteral("Cannot download data from the web!"));
+}
+
+void UpdateCheck::mxWebUpdate1NoUpdateFound()
+{
+    closeMessageWindow();
+    controls::messageBox(controls::MessageKind::Error,
+                         QStringLiteral("You have the latest version, there is no update available at this time!"));
+}
+
+void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString &ActualVersion, const QString &NewVersion,
+                                              bool &CanUpdate)
+{
+    closeMessageWindow();
+    const QString question = QStringLiteral("You are using version %1, but version %2 is available to \r\n"
+                                            "download at the author's website.\r\n"
+                                            "Do you want to update your application now?")
+                                 .arg(ActualVersion, NewVersion);
+    CanUpdate = controls::messageBox(controls::MessageKind::Warning, question, QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes;
+}
+
+void UpdateCheck::mxWebUpdate1GetClientFileName(QString &FileName)
+{
+    controls::messageBox(controls::MessageKind::Information,
+                         QStringLiteral("Update will be downloaded to %1").arg(FileName));
+}
+
+void UpdateCheck::mxWebUpdate1AfterDownload(const QString &)
+{
+    controls::messageBox(controls::MessageKind::Information, QStringLiteral("Update has been downloaded."));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class TmxWebUpdate;
+class Tfrm_ShowInfoUpdate;
+class Tform_Message;
+
+// The main window's side of the update check: the web-update component
+// with the program's settings, the message window while the page is
+// fetched, the information window, and the outcome in message boxes.
+class UpdateCheck : public QObject
+{
+    Q_OBJECT
+public:
+    // `window` owns the information window and takes the focus back from
+    // the message window.
+    explicit UpdateCheck(QWidget *window);
+
+    void setMessageWindow(Tform_Message *message) { form_Message = message; }
+
+    // Runs one check; does nothing while one is running.
+    void run();
+
+signals:
+    // The message window closed and the focus went back to the main
+    // window, as when any non-modal window of the program hands it back.
+    void messageWindowClosed();
+
+private:
+    void mxWebUpdate1BeforeGetInfo();
+    void mxWebUpdate1DownloadError();
+    void mxWebUpdate1NoUpdateFound();
+    void mxWebUpdate1UpdateAvailable(const QString &ActualVersion, const QString &NewVersion, bool &CanUpdate);
+    void mxWebUpdate1GetClientFileName(QString &FileName);
+    void mxWebUpdate1AfterDownload(const QString &FileName);
+    void closeMessageWindow();
+
+    QWidget *m_window;
+    TmxWebUpdate *mxWebUpdate1 = nullptr;
+    Tfrm_ShowInfoUpdate *m_infoWindow = nullptr;
+    Tform_Message *form_Message = nullptr;
+};

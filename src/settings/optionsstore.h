@@ -1,0 +1,31 @@
+#pragma once
+
+#include "settings/windowoptions.h"
+
+#include <QPoint>
+#include <QString>
+
+namespace settings {
+
+// Loads and saves the window options and the window's position in the
+// settings file, under the key "Software\Brantwick", section "Calvane",
+// one decimal value each: "Decimal Number", "Left", "Top", "Center" and
+// "StayOnTop".
+class OptionsStore
+{
+public:
+    struct Stored {
+        WindowOptions options;
+        QPoint position;
+    };
+
+    // Reads the five values; a missing or unreadable one gives its default
+    // (0, or `position` for Left and Top). Creates the key when missing.
+    static Stored load(QPoint position);
+
+    // Writes the five values in order. Throws RegistryError at the first
+    // value that cannot be stored; the ones before it stay written.
+    static void save(const WindowOptions &options, QPoint position);
+};
+
+} // namespace settings

@@ -1,0 +1,284 @@
+#include "app/application.h"
+#include "controls/tradiogroup.h"
+#include "openedlinks.h"
+#include "testhttpserver.h"
+#include "testsigning.h"
+#include "update/tmxwebupdate.h"
+#include "windowfixture.h"
+#include "windows/form_message.h"
+#include "windows/frm_showinfoupdate.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include <functional>
+
+namespace {
+
+const QString DownloadError = QStringLiteral("Cannot download data from the web!");
+const QString NoUpdate = QStringLiteral("You have the latest version, there is no update available at this time!");
+const QString Downloaded = QStringLiteral("Update has been downloaded.");
+const QByteArray Release = "#!/bin/sh\nexit 0\n";
+
+QByteArray metaLine(const char *name, const QByteArray &value)
+{
+    return "<META NAME=\"" + QByteArray(name) + "\" CONTENT=\"" + value + "\">\n";
+}
+
+} // namespace
+
+// The update check as the main window runs it: its messages, the message
+// window during the fetch, the information window, and the menu command.
+class TestUpdateCheck : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void goodUpdateShowsEachStep();
+    void outcomes_data();
+    void outcomes();
+    void messageWindowDuringFetchThenDefaultSelection();
+    void secondCheckFromTheMenuDuringTransferDoesNothing();
+    void informationWindowOpensOnlyWebLinks();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QByteArray page(const QByteArray &version, const QByteArray &extra = {}) const;
+    void serveRelease(const QByteArray &version);
+    QString destination() const { return QDir(tempHome->path()).filePath("setup.sh"); }
+    QStringList messageTexts() const;
+    void check() { window->findChild<QAction *>("Checkforupdates1")->trigger(); }
+
+    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<QTemporaryDir> tempHome;
+    TestSigningKey key;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    bool acceptInformation = true;
+    int informationShown = 0;
+    QString informationText;
+    std::function<void(Tfrm_ShowInfoUpdate *)> whileInformationShown;
+};
+
+void TestUpdateCheck::init()
+{
+    resetEnvironment();
+    tempHome = std::make_unique<QTemporaryDir>();
+    qputenv("TMPDIR", tempHome->path().toLocal8Bit());
+    server = std::make_unique<TestHttpServer>();
+    key = TestSigningKey::generate();
+    answer = QMessageBox::Yes;
+    acceptInformation = true;
+    informationShown = 0;
+    informationText.clear();
+    whileInformationShown = nullptr;
+    QVERIFY(createWindow());
+    controls::setMessageBoxHandler([this](const controls::MessageRequest &request) {
+        messages.append(request);
+        return request.buttons & QMessageBox::Yes ? answer : QMessageBox::Ok;
+    });
+
+    auto *component = window->findChild<TmxWebUpdate *>("mxWebUpdate1");
+    QVERIFY(component);
+    QCOMPARE(component->ProductInfo.Version, QStringLiteral("4.2"));
+    QCOMPARE(component->HTTPPort, 80);
+    component->ProductInfo.URL = server->url("/update.htm").toString();
+    component->PublicKey = key.publicKeyLine();
+    // The information window is modal: answer it as a person would, once
+    // it is on screen.
+    qApp->installEventFilter(this);
+}
+
+void TestUpdateCheck::cleanup()
+{
+    qApp->removeEventFilter(this);
+    tearDown();
+    server.reset();
+    tempHome.reset();
+}
+
+bool TestUpdateCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *info = qobject_cast<Tfrm_ShowInfoUpdate *>(watched);
+    if (info && event->type() == QEvent::Show) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, info] {
+                ++informationShown;
+                informationText = info->findChild<QTextBrowser *>("WebBrowser")->toPlainText();
+                QVERIFY(info->findChild<QCheckBox *>("chk_FutureUpdate")->isChecked());
+                QCOMPARE(info->findChild<QCheckBox *>("chk_FutureUpdate")->text(),
+                         QStringLiteral("C&heck for updates in the future"));
+                QCOMPARE(info->windowTitle(), QStringLiteral("mxWebUpdate"));
+                QCOMPARE(info->findChild<QPushButton *>("btn_OK")->text(), QStringLiteral("&OK"));
+                QCOMPARE(info->findChild<QPushButton *>("btn_Cancel")->text(), QStringLiteral("&Cancel"));
+                if (whileInformationShown)
+                    whileInformationShown(info);
+                auto *button = info->findChild<QPushButton *>(acceptInformation ? "btn_OK" : "btn_Cancel");
+                QTest::mouseClick(button, Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QByteArray TestUpdateCheck::page(const QByteArray &version, const QByteArray &extra) const
+{
+    return "<html><head>\n" + metaLine("mxProduct", "Calvane") + metaLine("mxVersion", version)
+           + metaLine("mxDownload", server->url("/files/setup.sh").toEncoded())
+           + metaLine("mxClientSideName", "setup.sh") + extra + "</head><body><p>Version " + version
+           + " is out.</p></body></html>\n";
+}
+
+void TestUpdateCheck::serveRelease(const QByteArray &version)
+{
+    server->route("/update.htm", {.body = page(version)});
+    server->route("/files/setup.sh", {.body = Release});
+    server->route("/files/setup.sh.minisig",
+                  {.body = key.sign(Release, "version=" + version + " file=setup.sh")});
+}
+
+QStringList TestUpdateCheck::messageTexts() const
+{
+    QStringList texts;
+    for (const auto &message : messages)
+        texts << message.text;
+    return texts;
+}
+
+void TestUpdateCheck::goodUpdateShowsEachStep()
+{
+    serveRelease("4.3");
+    check();
+
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages[0].caption, QStringLiteral("Warning"));
+    QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(messages[0].text, QStringLiteral("You are using version 4.2, but version 4.3 is available to \r\n"
+                                              "download at the author's website.\r\n"
+                                              "Do you want to update your application now?"));
+    QCOMPARE(messages[1].icon, QMessageBox::Information);
+    QCOMPARE(messages[1].caption, QStringLiteral("Information"));
+    QCOMPARE(messages[1].text, QStringLiteral("Update will be downloaded to %1").arg(destination()));
+    QCOMPARE(messages[2].icon, QMessageBox::Information);
+    QCOMPARE(messages[2].text, Downloaded);
+    QCOMPARE(informationShown, 1);
+    QVERIFY(informationText.contains("Version 4.3 is out."));
+    QVERIFY(QFile::exists(destination()));
+}
+
+void TestUpdateCheck::outcomes_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("signatureServed");
+    QTest::addColumn<QStringList>("texts");
+
+    const QString question = QStringLiteral("You are using version 4.2, but version 4.10 is available to \r\n"
+                                            "download at the author's website.\r\n"
+                                            "Do you want to update your application now?");
+    const QString notice = QStringLiteral("Update will be downloaded to %1");
+    QTest::addRow("not newer") << QByteArray("4.2") << true << QStringList{NoUpdate};
+    QTest::addRow("no page values") << QByteArray() << true << QStringList{DownloadError};
+    QTest::addRow("download fails its check")
+        << QByteArray("4.10") << false << QStringList{question, notice, DownloadError};
+}
+
+// Every outcome closes the message window and ends in its own message; the
+// failures are error boxes.
+void TestUpdateCheck::outcomes()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, signatureServed);
+    QFETCH(QStringList, texts);
+    if (version.isEmpty()) {
+        server->route("/update.htm", {.status = "500 Internal Server Error", .body = "<html>Oops</html>"});
+    } else {
+        serveRelease(version);
+        if (!signatureServed)
+            server->route("/files/setup.sh.minisig", {.status = "404 Not Found", .body = ""});
+    }
+    check();
+    if (texts.size() > 1)
+        texts[1] = texts[1].arg(destination());
+    QCOMPARE(messageTexts(), texts);
+    QCOMPARE(messages.last().icon, QMessageBox::Critical);
+    QCOMPARE(messages.last().caption, QStringLiteral("Error"));
+    QCOMPARE(messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!messageWindow->isVisible());
+}
+
+void TestUpdateCheck::messageWindowDuringFetchThenDefaultSelection()
+{
+    // Another item selected before the check.
+    auto *length = window->findChild<TRadioGroup *>("LengthI2M");
+    QTest::mouseClick(length->buttons()[3], Qt::LeftButton);
+    QCOMPARE(length->itemIndex(), 3);
+
+    bool shownDuringFetch = false;
+    TestHttpServer::Response pageResponse{.body = page("4.2")};
+    pageResponse.onRequest = [&] {
+        shownDuringFetch = messageWindow->isVisible() && messageWindow->message() == "Checking for an update";
+    };
+    server->route("/update.htm", pageResponse);
+    check();
+    QVERIFY(shownDuringFetch);
+    QVERIFY(!messageWindow->isVisible());
+    QCOMPARE(messageTexts(), QStringList{NoUpdate});
+    // The focus came back from the message window: "Inches to Millimeters" again.
+    QCOMPARE(length->itemIndex(), 0);
+}
+
+void TestUpdateCheck::secondCheckFromTheMenuDuringTransferDoesNothing()
+{
+    serveRelease("4.3");
+    int pageRequests = 0;
+    TestHttpServer::Response pageResponse{.body = page("4.3")};
+    pageResponse.onRequest = [&] { ++pageRequests; };
+    server->route("/update.htm", pageResponse);
+    TestHttpServer::Response file{.body = Release};
+    file.trickleMs = 5;
+    file.onRequest = [&] { check(); }; // chosen from the menu while the file comes in
+    server->route("/files/setup.sh", file);
+    check();
+    QCOMPARE(pageRequests, 1);
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.last().text, Downloaded);
+}
+
+void TestUpdateCheck::informationWindowOpensOnlyWebLinks()
+{
+    serveRelease("4.3");
+    server->route("/update.htm",
+                  {.body = page("4.3", "<a href=\"file:///etc/passwd\">x</a><img src=\"file:///etc/hostname\">\n")});
+    OpenedLinks opened({"http", "https", "file", "ftp"});
+    acceptInformation = false;
+    whileInformationShown = [](Tfrm_ShowInfoUpdate *info) {
+        auto *browser = info->findChild<QTextBrowser *>("WebBrowser");
+        emit browser->anchorClicked(QUrl("file:///etc/passwd"));
+        emit browser->anchorClicked(QUrl("ftp://example.com/x"));
+        emit browser->anchorClicked(QUrl("/notes.htm"));
+        emit browser->anchorClicked(QUrl("https://example.com/news"));
+    };
+    check();
+    QCOMPARE(informationShown, 1);
+    QCOMPARE(messages.size(), 1); // the question only
+    QCOMPARE(opened.links, QList<QUrl>({server->url("/notes.htm"), QUrl("https://example.com/news")}));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.setTitle(QStringLiteral("Calvane v4.2"));
+    TestUpdateCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_updatecheck.moc"
