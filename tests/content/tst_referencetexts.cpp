@@ -1,7 +1,9 @@
 #include "content/referencetexts.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <algorithm>
@@ -74,6 +76,46 @@ int romanValue(const QString &numeral)
     return total;
 }
 
+// The lines of a golden file: UTF-8, one line of text per line, ending in
+// one newline.
+QStringList goldenLines(const QString &fileName, QString *error)
+{
+    QFile file(QStringLiteral(GOLDEN_DIR "/") + fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (!bytes.endsWith('\n') || bytes.contains('\r')) {
+        *error = file.fileName() + QStringLiteral(": not LF-terminated lines");
+        return {};
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes.chopped(1));
+    if (decoder.hasError()) {
+        *error = file.fileName() + QStringLiteral(": not UTF-8");
+        return {};
+    }
+    return text.split(QLatin1Char('\n'));
+}
+
+// Where two texts first differ, in words.
+QString firstDifference(const QStringList &actual, const QStringList &expected)
+{
+    const qsizetype common = std::min(actual.size(), expected.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (actual[i] != expected[i])
+            return QStringLiteral("line %1 is\n  \"%2\"\ninstead of\n  \"%3\"")
+                .arg(i + 1)
+                .arg(actual[i], expected[i]);
+    }
+    if (actual.size() > expected.size())
+        return QStringLiteral("extra line %1: \"%2\"").arg(common + 1).arg(actual[common]);
+    if (actual.size() < expected.size())
+        return QStringLiteral("missing line %1: \"%2\"").arg(common + 1).arg(expected[common]);
+    return QString();
+}
+
 // The planets' paragraphs, each joined back into one text.
 QStringList planetParagraphs()
 {
@@ -103,25 +145,6 @@ const QStringList SentenceOpenings{
     QStringLiteral("Number of Moons is "),
 };
 
-// Name and symbol of every element, in the order of the list.
-const QStringList ElementOrder = QStringLiteral(
-    "Actinium Ac,Aluminium Al,Americium Am,Antimony Sb,Argon Ar,Arsenic As,Astatine At,"
-    "Barium Ba,Berkelium Bk,Beryllium Be,Bismuth Bi,Boron B,Bromine Br,Cadmium Cd,Caesium Cs,"
-    "Calcium Ca,Californium Cf,Carbon C,Cerium Ce,Chlorine Cl,Chromium Cr,Cobalt Co,Copper Cu,"
-    "Curium Cm,Dysprosium Dy,Einsteinium Es,Erbium Er,Europium Eu,Fermium Fm,Flourine F,"
-    "Francium Fr,Gadolinium Gd,Gallium Ga,Germanium Ge,Gold Au,Hafnium Hf,Helium He,Holmium Ho,"
-    "Hydrogen H,Indium In,Iodine I,Iridium Ir,Iron Fe,Krypton Kr,Lanthanium La,Lawrenceium Lr,"
-    "Lead Pb,Lithium Li,Lutetium Lu,Magnesium Mg,Manganese Mn,Mendelevium Md,Mercury Hg,"
-    "Molybdenum Mo,Neodymium Nd,Neon Ne,Neptunium Np,Nickel Ni,Niobium Nb,Nitrogen N,"
-    "Nobelium No,Osmium Os,Oxygen O,Palladium Pd,Phosphorus P,Platinum Pt,Plutonium Pu,"
-    "Polonium Po,Potassium K,Praseodymium Pr,Promethium Pm,Prot0actinium Pa,Radium Ra,Radon Rn,"
-    "Rhenium Re,Rhodium Rh,Rubidium Rb,Ruthenium Ru,Samarium Sm,Scandium Sc,Selenium Se,"
-    "Silicon Si,Silver Ag,Sodium Na,Strontium Sr,Sulphur S,Tantalum Ta,Technetium Tc,"
-    "Tellurium Te,Terbium Tb,Thallium Tl,Thorium Th,Thulium Tm,Tin Sn,Titanium Ti,Tungsten W,"
-    "Unnilennium Une,Unnilhexium Unh,Unniloctium Uno,Unnilpentium Unp,Unnilquadium Unq,"
-    "Unnilseptium Uns,Uranium U,Vanadium V,Xenon Xe,Ytterbium Yb,Yttrium Y,Zinc Zn,Zirconium Zr")
-                                     .split(QLatin1Char(','));
-
 // Name, dots, symbol, dots, atomic number, dots, weight.
 const QRegularExpression ElementLine(QStringLiteral(
     R"(^([A-Za-z0]+?)(\.{2,19})([A-Z][a-z]{0,2})(\.{2,19})(\d{1,3})(\.{2,19})(\d{1,3}(?:\.\d{1,4})?)$)"));
@@ -135,20 +158,14 @@ class TestReferenceTexts : public QObject
 private slots:
     void lineCounts_data();
     void lineCounts();
-    void romanExamples_data();
-    void romanExamples();
+    void goldenTexts_data();
+    void goldenTexts();
     void romanValueLines();
     void planetsLayout();
     void planetsSentences();
-    void planetsParagraphText_data();
-    void planetsParagraphText();
     void eniac();
-    void timesTablesExamples_data();
-    void timesTablesExamples();
     void timesTablesBlocks();
     void atomicOrderAndNumbers();
-    void atomicWeights_data();
-    void atomicWeights();
     void atomicColumns_data();
     void atomicColumns();
 };
@@ -174,29 +191,29 @@ void TestReferenceTexts::lineCounts()
                  qPrintable(line));
 }
 
-void TestReferenceTexts::romanExamples_data()
+void TestReferenceTexts::goldenTexts_data()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("line");
-    const QString rule(34, QLatin1Char('-'));
-    QTest::newRow("rule above") << 0 << rule;
-    QTest::newRow("title") << 1 << QStringLiteral("ROMAN NUMERALS");
-    QTest::newRow("rule below") << 2 << rule;
-    QTest::newRow("4") << 6 << QStringLiteral("           4 = I V");
-    QTest::newRow("18") << 20 << QStringLiteral("         18 = X V I I I");
-    QTest::newRow("1,000") << 32 << QStringLiteral("    1,000 = M");
-    QTest::newRow("9") << 11 << QStringLiteral("           9 = I X");
-    QTest::newRow("14") << 16 << QStringLiteral("         14 = X I V");
-    QTest::newRow("19") << 21 << QStringLiteral("         19 = X I X");
-    QTest::newRow("40") << 24 << QStringLiteral("         40 = X L");
-    QTest::newRow("90") << 29 << QStringLiteral("         90 = X C");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("roman") << romanNumeralsLines() << QStringLiteral("roman-numerals.txt");
+    QTest::newRow("planets") << planetsGuideLines() << QStringLiteral("planets-guide.txt");
+    QTest::newRow("eniac") << eniacLines() << QStringLiteral("eniac.txt");
+    QTest::newRow("times tables") << timesTablesLines() << QStringLiteral("times-tables.txt");
+    QTest::newRow("atomic weights, monospace")
+        << atomicWeightsLines(monospaceWidth) << QStringLiteral("atomic-weights.txt");
 }
 
-void TestReferenceTexts::romanExamples()
+// Each text whole, against its golden file.
+void TestReferenceTexts::goldenTexts()
 {
-    QFETCH(int, index);
-    QFETCH(QString, line);
-    QCOMPARE(romanNumeralsLines().at(index), line);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, fileName);
+    QString error;
+    const QStringList golden = goldenLines(fileName, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (lines != golden)
+        qInfo().noquote() << fileName + QStringLiteral(": ") + firstDifference(lines, golden);
+    QCOMPARE(lines, golden);
 }
 
 void TestReferenceTexts::romanValueLines()
@@ -267,45 +284,6 @@ void TestReferenceTexts::planetsSentences()
     QVERIFY(!paragraphs[2].contains(QStringLiteral("Theoretical")));
     QVERIFY(!paragraphs[2].contains(QStringLiteral("Surface gravity")));
     QVERIFY(!paragraphs[2].contains(QStringLiteral("Weight of a man")));
-    QVERIFY(paragraphs[8].contains(QStringLiteral("-300 F estaimted.")));
-    QVERIFY(paragraphs[0].contains(QStringLiteral("if he weighted 200 lbs.")));
-}
-
-void TestReferenceTexts::planetsParagraphText_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Mercury") << 0
-        << QStringLiteral(
-               "MERCURY. Distance from the Sun is 36 million miles. Theoretical minimum time to "
-               "reach the planet from Earth would be 83 days. Diameter is 3,100 miles. Time to "
-               "complete one orbital revolution around the Sun would be 88 days. Length of day "
-               "would be 88 days. Surface gravity (measured in terms of 1g on Earth) would be "
-               "0.35. Weight of a man on the planet if he weighted 200 lbs. on Earth would be 70 "
-               "lbs. Escape velocity 9,700 mph. Temperature on the surface is -260 F to 650 F. "
-               "Number of Moons is 0.");
-    QTest::newRow("Earth") << 2
-        << QStringLiteral(
-               "EARTH. Distance from the Sun is 92.9 million miles. Diameter is 7,927 miles. Time "
-               "to complete one orbital revolution around the Sun would be 365.26 days. Length of "
-               "day would be 23 hours 56 minutes. Escape velocity 25,000 mph. Temperature on the "
-               "surface is -90 F to 136 F. Number of Moons is 1.");
-    QTest::newRow("Pluto") << 8
-        << QStringLiteral(
-               "PLUTO. Distance from the Sun is 3,666.1 million miles. Theoretical minimum time "
-               "to reach the planet from Earth would be 12 years and 2 months. Diameter is 3,700 "
-               "miles. Time to complete one orbital revolution around the Sun would be 248 years "
-               "and 146 days. Length of day would be 16 hours. Surface gravity (measured in terms "
-               "of 1g on Earth) would be 0.16. Weight of a man on the planet if he weighted 200 "
-               "lbs. on Earth would be 32 lbs. Escape velocity 22,000 mph. Temperature on the "
-               "surface is -300 F estaimted. Number of Moons is 1.");
-}
-
-void TestReferenceTexts::planetsParagraphText()
-{
-    QFETCH(int, index);
-    QFETCH(QString, text);
-    QCOMPARE(planetParagraphs().at(index), text);
 }
 
 void TestReferenceTexts::eniac()
@@ -314,30 +292,6 @@ void TestReferenceTexts::eniac()
     QCOMPARE(lines.size(), 5);
     for (const QString &line : lines)
         QVERIFY2(line.size() >= 90 && line.size() <= 110, qPrintable(line));
-    const QString text = lines.join(QLatin1Char(' '));
-    QVERIFY(text.contains(QStringLiteral("1946")));
-    QVERIFY(text.contains(QStringLiteral("University of Pennsylvania")));
-    QVERIFY(text.contains(QStringLiteral("18,000")));
-}
-
-void TestReferenceTexts::timesTablesExamples_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("line");
-    const QString rule = QStringLiteral("          ") + QString(26, QLatin1Char('-'));
-    QTest::newRow("rule above") << 0 << rule;
-    QTest::newRow("title") << 1 << QStringLiteral("          TIMES TABLES");
-    QTest::newRow("rule below") << 2 << rule;
-    QTest::newRow("blank") << 3 << QString();
-    QTest::newRow("1 x 2") << 4 << QStringLiteral("  1 x 2 = 2             1 x 3 = 3");
-    QTest::newRow("10 x 10") << 4 + 4 * 13 + 9 << QStringLiteral("10 x 10 = 100     10 x 11 = 110");
-}
-
-void TestReferenceTexts::timesTablesExamples()
-{
-    QFETCH(int, index);
-    QFETCH(QString, line);
-    QCOMPARE(timesTablesLines().at(index), line);
 }
 
 void TestReferenceTexts::timesTablesBlocks()
@@ -371,48 +325,20 @@ void TestReferenceTexts::timesTablesBlocks()
 void TestReferenceTexts::atomicOrderAndNumbers()
 {
     const QStringList lines = atomicWeightsLines(monospaceWidth);
-    QCOMPARE(lines.size(), ElementOrder.size());
+    QCOMPARE(lines.size(), 109);
     QSet<int> numbers;
+    QString previousName;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto match = ElementLine.match(lines[i]);
         QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
-        QCOMPARE(match.captured(1) + QLatin1Char(' ') + match.captured(3), ElementOrder[i]);
+        const QString name = match.captured(1);
+        QVERIFY2(previousName < name, qPrintable(previousName + QStringLiteral(" before ") + name));
+        previousName = name;
         const int number = match.captured(5).toInt();
         QVERIFY2(number >= 1 && number <= 109, qPrintable(lines[i]));
         numbers.insert(number);
     }
     QCOMPARE(numbers.size(), 109);
-}
-
-void TestReferenceTexts::atomicWeights_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("weight");
-    QTest::newRow("Unnilennium") << "Unnilennium" << 109 << "266";
-    QTest::newRow("Unniloctium") << "Unniloctium" << 108 << "265";
-    QTest::newRow("Unnilseptium") << "Unnilseptium" << 107 << "262";
-    QTest::newRow("Hydrogen") << "Hydrogen" << 1 << "1.0079";
-    QTest::newRow("Carbon") << "Carbon" << 6 << "12.011";
-    QTest::newRow("Oxygen") << "Oxygen" << 8 << "15.9994";
-    QTest::newRow("Gold") << "Gold" << 79 << "196.9665";
-    QTest::newRow("Actinium") << "Actinium" << 89 << "227.027";
-}
-
-void TestReferenceTexts::atomicWeights()
-{
-    QFETCH(QString, name);
-    QFETCH(int, number);
-    QFETCH(QString, weight);
-    for (const QString &line : atomicWeightsLines(monospaceWidth)) {
-        const auto match = ElementLine.match(line);
-        if (match.captured(1) == name) {
-            QCOMPARE(match.captured(5).toInt(), number);
-            QCOMPARE(match.captured(7), weight);
-            return;
-        }
-    }
-    QFAIL("element not listed");
 }
 
 void TestReferenceTexts::atomicColumns_data()
