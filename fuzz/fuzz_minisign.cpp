@@ -14,15 +14,15 @@
 //    the key id, or adding a byte to the data makes it fail.
 
 #include "fuzz_check.h"
+#include "testsigning.h"
 #include "update/minisign.h"
 
 #include <QByteArray>
 
-#include <sodium.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,67 +30,51 @@ namespace {
 using update::MinisignPublicKey;
 using update::MinisignSignature;
 
-struct FixedKey {
-    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey{};
-    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey{};
-    std::array<unsigned char, 8> keyId{0x3c, 0x51, 0x09, 0xe2, 0x77, 0x1a, 0xb4, 0x60};
-};
-
-const FixedKey &fixedKey()
+// The corpus holds inputs found with this key: keep the seed and key id.
+const TestSigningKey &fixedKey()
 {
-    static const FixedKey key = [] {
-        if (sodium_init() < 0)
-            fuzzcheck::fail(__FILE__, __LINE__, "sodium_init() >= 0", "libsodium did not start");
-        FixedKey k;
-        std::array<unsigned char, crypto_sign_SEEDBYTES> seed{};
-        for (std::size_t i = 0; i < seed.size(); ++i)
-            seed[i] = static_cast<unsigned char>(0xA5 ^ (i * 37));
-        crypto_sign_seed_keypair(k.publicKey.data(), k.secretKey.data(), seed.data());
+    static const TestSigningKey key = [] {
+        QByteArray seed(crypto_sign_SEEDBYTES, '\0');
+        for (qsizetype i = 0; i < seed.size(); ++i)
+            seed[i] = static_cast<char>(0xA5 ^ (i * 37));
+        return TestSigningKey::fromSeed(seed, QByteArray("\x3c\x51\x09\xe2\x77\x1a\xb4\x60", 8));
+    }();
+    return key;
+}
+
+template <std::size_t N>
+QByteArray bytes(const std::array<unsigned char, N> &array)
+{
+    return QByteArray(reinterpret_cast<const char *>(array.data()), static_cast<qsizetype>(N));
+}
+
+// The fixed key as the checker holds it.
+const MinisignPublicKey &fixedPublicKey()
+{
+    static const MinisignPublicKey key = [] {
+        MinisignPublicKey k; // fromSeed made both fields exactly this long
+        std::memcpy(k.keyId.data(), fixedKey().keyId.constData(), k.keyId.size());
+        std::memcpy(k.key.data(), fixedKey().publicKey.constData(), k.key.size());
         return k;
     }();
     return key;
 }
 
-QByteArray base64(const unsigned char *bytes, std::size_t size)
-{
-    QByteArray text(static_cast<qsizetype>(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL)), '\0');
-    sodium_bin2base64(text.data(), static_cast<std::size_t>(text.size()), bytes, size, sodium_base64_VARIANT_ORIGINAL);
-    text.chop(1); // the terminating zero
-    return text;
-}
-
-template <std::size_t A, std::size_t B>
-QByteArray base64Of(QByteArrayView algorithm, const std::array<unsigned char, A> &first,
-                    const std::array<unsigned char, B> &second)
-{
-    QByteArray raw(algorithm.data(), algorithm.size());
-    raw.append(reinterpret_cast<const char *>(first.data()), static_cast<qsizetype>(A));
-    raw.append(reinterpret_cast<const char *>(second.data()), static_cast<qsizetype>(B));
-    return base64(reinterpret_cast<const unsigned char *>(raw.constData()), static_cast<std::size_t>(raw.size()));
-}
-
+// The line minisign prints for a key read from the input.
 QByteArray keyText(const MinisignPublicKey &key)
 {
-    return base64Of("Ed", key.keyId, key.key);
+    return TestSigningKey{bytes(key.keyId), bytes(key.key), {}}.publicKeyLine();
 }
 
-QByteArray signatureText(const MinisignSignature &s, const char *lineEnd = "\n")
+// A signature read from the input, to write back or compare.
+TestSignature parts(const MinisignSignature &s)
 {
-    return QByteArray("untrusted comment: signature from the fuzz key") + lineEnd
-           + base64Of(s.prehashed ? "ED" : "Ed", s.keyId, s.signature) + lineEnd + "trusted comment: "
-           + s.trustedComment + lineEnd
-           + base64(s.globalSignature.data(), s.globalSignature.size()) + lineEnd;
+    return {s.prehashed ? "ED" : "Ed", bytes(s.keyId), bytes(s.signature), s.trustedComment, bytes(s.globalSignature)};
 }
 
 bool sameKey(const MinisignPublicKey &a, const MinisignPublicKey &b)
 {
     return a.keyId == b.keyId && a.key == b.key;
-}
-
-bool sameSignature(const MinisignSignature &a, const MinisignSignature &b)
-{
-    return a.prehashed == b.prehashed && a.keyId == b.keyId && a.signature == b.signature
-           && a.trustedComment == b.trustedComment && a.globalSignature == b.globalSignature;
 }
 
 std::string show(const QByteArray &bytes)
@@ -99,35 +83,11 @@ std::string show(const QByteArray &bytes)
            + "\"";
 }
 
-// Signs `data` with the fixed key as minisign does.
-MinisignSignature sign(const QByteArray &data, bool prehashed, const QByteArray &trustedComment)
-{
-    const FixedKey &key = fixedKey();
-    MinisignSignature s;
-    s.prehashed = prehashed;
-    s.keyId = key.keyId;
-    s.trustedComment = trustedComment;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    if (prehashed) {
-        unsigned char hash[crypto_generichash_BYTES_MAX];
-        crypto_generichash(hash, sizeof hash, bytes, static_cast<std::size_t>(data.size()), nullptr, 0);
-        crypto_sign_detached(s.signature.data(), nullptr, hash, sizeof hash, key.secretKey.data());
-    } else {
-        crypto_sign_detached(s.signature.data(), nullptr, bytes, static_cast<std::size_t>(data.size()),
-                             key.secretKey.data());
-    }
-    QByteArray global(reinterpret_cast<const char *>(s.signature.data()), static_cast<qsizetype>(s.signature.size()));
-    global.append(trustedComment);
-    crypto_sign_detached(s.globalSignature.data(), nullptr, reinterpret_cast<const unsigned char *>(global.constData()),
-                         static_cast<std::size_t>(global.size()), key.secretKey.data());
-    return s;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const FixedKey &fixed = fixedKey();
+    const TestSigningKey &fixed = fixedKey();
     if (size == 0)
         return 0;
     const QByteArray rest(reinterpret_cast<const char *>(data) + 1, static_cast<qsizetype>(size - 1));
@@ -147,36 +107,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (signature) {
         // CR LF line ends: a trusted comment read from "...\r\r\n" ends in CR.
-        const QByteArray canonical = signatureText(*signature, "\r\n");
+        const QByteArray canonical = parts(*signature).text("\r\n");
         const auto again = update::parseSignature(canonical);
-        FUZZ_CHECK(again && sameSignature(*again, *signature),
+        FUZZ_CHECK(again && parts(*again) == parts(*signature),
                    "signature part " + show(signaturePart) + " does not read back from " + show(canonical));
     }
     if (key && signature)
         update::verifyData(rest, *signature, *key);
-    if (signature) {
-        MinisignPublicKey ours;
-        ours.keyId = fixed.keyId;
-        ours.key = fixed.publicKey;
-        update::verifyData(rest, *signature, ours);
-    }
+    if (signature)
+        update::verifyData(rest, *signature, fixedPublicKey());
 
     // A valid signature over the rest under the fixed key.
-    const bool prehashed = (data[0] & 1) == 0;
+    const bool legacy = (data[0] & 1) != 0;
     QByteArray comment("timestamp:1700000000\tfile:");
     for (qsizetype i = 0; i < rest.size() && i < 40; ++i)
         comment.append(static_cast<char>(0x20 + static_cast<unsigned char>(rest[i]) % 0x5f));
-    const MinisignSignature made = sign(rest, prehashed, comment);
-    const QByteArray madeText = signatureText(made);
-    const QByteArray madeKeyText = keyText({fixed.keyId, fixed.publicKey});
+    const TestSignature made = fixed.signature(rest, comment, legacy);
+    const QByteArray madeText = made.text();
+    const QByteArray madeKeyText = fixed.publicKeyLine();
     const auto readKey = update::parsePublicKey(madeKeyText);
     const auto readSignature = update::parseSignature(madeText);
-    const auto readSignatureCrLf = update::parseSignature(signatureText(made, "\r\n"));
+    const auto readSignatureCrLf = update::parseSignature(made.text("\r\n"));
     const auto context = [&] { return "data: " + show(rest) + "\nsignature file: " + show(madeText); };
-    FUZZ_CHECK(readKey && readKey->keyId == fixed.keyId && readKey->key == fixed.publicKey,
+    FUZZ_CHECK(readKey && sameKey(*readKey, fixedPublicKey()),
                "the fixed key " + show(madeKeyText) + " does not read back");
-    FUZZ_CHECK(readSignature && sameSignature(*readSignature, made), context() + "\ndoes not read back");
-    FUZZ_CHECK(readSignatureCrLf && sameSignature(*readSignatureCrLf, made),
+    FUZZ_CHECK(readSignature && parts(*readSignature) == made, context() + "\ndoes not read back");
+    FUZZ_CHECK(readSignatureCrLf && parts(*readSignatureCrLf) == made,
                context() + "\ndoes not read back with CR LF line ends");
     FUZZ_CHECK(update::verifyData(rest, *readSignature, *readKey), context() + "\na valid signature fails");
 

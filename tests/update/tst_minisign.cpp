@@ -1,3 +1,4 @@
+#include "testsigning.h"
 #include "update/minisign.h"
 
 #include <QDebug>
@@ -17,18 +18,7 @@ using namespace update;
 
 namespace {
 
-const QByteArray UntrustedLine = "untrusted comment: signature from minisign secret key";
 const QByteArray Comment = "version=4.3 file=x.sh";
-
-unsigned char *bytes(QByteArray &data)
-{
-    return reinterpret_cast<unsigned char *>(data.data());
-}
-
-const unsigned char *bytes(const QByteArray &data)
-{
-    return reinterpret_cast<const unsigned char *>(data.constData());
-}
 
 template <std::size_t N>
 QByteArray toBytes(const std::array<unsigned char, N> &array)
@@ -46,60 +36,6 @@ QByteArray randomBytes(qsizetype size)
 void flipBit(QByteArray &data, qsizetype index)
 {
     data[index] = char(data[index] ^ 0x01);
-}
-
-// A libsodium key pair with a random minisign key id.
-struct KeyPair {
-    QByteArray keyId = randomBytes(8);
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-
-    KeyPair() { crypto_sign_keypair(bytes(publicKey), bytes(secretKey)); }
-
-    // The key as minisign prints it.
-    QByteArray line() const { return (QByteArray("Ed") + keyId + publicKey).toBase64(); }
-};
-
-QByteArray detachedSignature(const QByteArray &message, const QByteArray &secretKey)
-{
-    QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(bytes(signature), nullptr, bytes(message), std::size_t(message.size()), bytes(secretKey));
-    return signature;
-}
-
-QByteArray blake2b512(const QByteArray &data)
-{
-    QByteArray hash(64, '\0');
-    crypto_generichash(bytes(hash), 64, bytes(data), std::size_t(data.size()), nullptr, 0);
-    return hash;
-}
-
-// A .minisig file in parts, so that a test can spoil one before writing it.
-struct SignatureParts {
-    QByteArray algorithm;
-    QByteArray keyId;
-    QByteArray signature;
-    QByteArray trustedComment;
-    QByteArray globalSignature;
-
-    QByteArray signatureLine() const { return (algorithm + keyId + signature).toBase64(); }
-    QByteArrayList lines() const
-    {
-        return {UntrustedLine, signatureLine(), "trusted comment: " + trustedComment, globalSignature.toBase64()};
-    }
-    QByteArray text() const { return lines().join('\n') + '\n'; }
-    void signGlobal(const QByteArray &secretKey) { globalSignature = detachedSignature(signature + trustedComment, secretKey); }
-};
-
-SignatureParts sign(const KeyPair &pair, const QByteArray &data, bool prehashed, const QByteArray &trustedComment)
-{
-    SignatureParts parts;
-    parts.algorithm = prehashed ? "ED" : "Ed";
-    parts.keyId = pair.keyId;
-    parts.signature = detachedSignature(prehashed ? blake2b512(data) : data, pair.secretKey);
-    parts.trustedComment = trustedComment;
-    parts.signGlobal(pair.secretKey);
-    return parts;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -187,9 +123,9 @@ void TestMinisign::goodSignatureVerifies()
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, comment);
 
-    const KeyPair pair;
-    const auto key = parsePublicKey(pair.line());
-    const auto signature = parseSignature(sign(pair, data, prehashed, comment).text());
+    const auto pair = TestSigningKey::generate();
+    const auto key = parsePublicKey(pair.publicKeyLine());
+    const auto signature = parseSignature(pair.signature(data, comment, !prehashed).text());
     QVERIFY(key);
     QVERIFY(signature);
     QCOMPARE(signature->prehashed, prehashed);
@@ -229,16 +165,16 @@ void TestMinisign::forgeryFails()
     QFETCH(bool, prehashed);
     QFETCH(Fault, fault);
 
-    const KeyPair pair;
+    const auto pair = TestSigningKey::generate();
     const QByteArray data = "#!/bin/sh\necho Calvane 4.3\n";
     QByteArray checkedData = data;
-    SignatureParts parts = sign(pair, data, prehashed, Comment);
+    TestSignature parts = pair.signature(data, Comment, !prehashed);
 
     switch (fault) {
     case Fault::OtherKey: {
-        KeyPair other;
+        auto other = TestSigningKey::generate();
         other.keyId = pair.keyId;
-        parts = sign(other, data, prehashed, Comment);
+        parts = other.signature(data, Comment, !prehashed);
         break;
     }
     case Fault::OtherData:
@@ -246,7 +182,7 @@ void TestMinisign::forgeryFails()
         break;
     case Fault::SignatureTampered:
         flipBit(parts.signature, 10);
-        parts.signGlobal(pair.secretKey);
+        pair.signGlobal(parts);
         break;
     case Fault::CommentTampered:
         parts.trustedComment = "version=9.9 file=x.sh";
@@ -262,7 +198,7 @@ void TestMinisign::forgeryFails()
         break;
     }
 
-    const auto key = parsePublicKey(pair.line());
+    const auto key = parsePublicKey(pair.publicKeyLine());
     const auto signature = parseSignature(parts.text());
     QVERIFY(key);
     QVERIFY(signature);
@@ -293,9 +229,9 @@ void TestMinisign::unreadableFileFails()
     QFETCH(bool, prehashed);
     QFETCH(QString, name);
 
-    const KeyPair pair;
-    const auto key = parsePublicKey(pair.line());
-    const auto signature = parseSignature(sign(pair, QByteArray(), prehashed, Comment).text());
+    const auto pair = TestSigningKey::generate();
+    const auto key = parsePublicKey(pair.publicKeyLine());
+    const auto signature = parseSignature(pair.signature(QByteArray(), Comment, !prehashed).text());
     QVERIFY(key);
     QVERIFY(signature);
     QVERIFY(verifyData(QByteArray(), *signature, *key));
@@ -326,8 +262,8 @@ void TestMinisign::publicKeyLayouts()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
 
-    const KeyPair pair;
-    const auto key = parsePublicKey(before + pair.line() + after);
+    const auto pair = TestSigningKey::generate();
+    const auto key = parsePublicKey(before + pair.publicKeyLine() + after);
     QVERIFY(key);
     QCOMPARE(toBytes(key->keyId), pair.keyId);
     QCOMPARE(toBytes(key->key), pair.publicKey);
@@ -337,8 +273,8 @@ void TestMinisign::malformedPublicKeyRejected_data()
 {
     QTest::addColumn<QByteArray>("text");
 
-    const KeyPair pair;
-    const QByteArray line = pair.line();
+    const auto pair = TestSigningKey::generate();
+    const QByteArray line = pair.publicKeyLine();
     const QByteArray comment = "untrusted comment: minisign public key\n";
     QByteArray badCharacter = line;
     badCharacter[30] = '*';
@@ -350,7 +286,7 @@ void TestMinisign::malformedPublicKeyRejected_data()
     QTest::newRow("43 bytes") << (QByteArray("Ed") + pair.keyId + pair.publicKey + 'x').toBase64();
     QTest::newRow("algorithm ED") << (QByteArray("ED") + pair.keyId + pair.publicKey).toBase64();
     QTest::newRow("algorithm zero") << (QByteArray(2, '\0') + pair.keyId + pair.publicKey).toBase64();
-    QTest::newRow("signature line") << sign(pair, "x", true, Comment).signatureLine();
+    QTest::newRow("signature line") << pair.signature("x", Comment).signatureLine();
     QTest::newRow("line broken in two") << line.left(28) + '\n' + line.mid(28);
     QTest::newRow("comment without prefix") << "minisign public key\n" + line;
     QTest::newRow("comment after key") << line + '\n' + comment;
@@ -386,9 +322,9 @@ void TestMinisign::signatureLayouts()
     QFETCH(QByteArray, comment);
     QFETCH(QByteArrayList, lineEnds);
 
-    const KeyPair pair;
+    const auto pair = TestSigningKey::generate();
     const QByteArray data = "payload";
-    const SignatureParts parts = sign(pair, data, prehashed, comment);
+    const TestSignature parts = pair.signature(data, comment, !prehashed);
     const QByteArrayList lines = parts.lines();
     QByteArray text;
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -402,7 +338,7 @@ void TestMinisign::signatureLayouts()
     QCOMPARE(signature->trustedComment, comment);
     QCOMPARE(toBytes(signature->globalSignature), parts.globalSignature);
 
-    const auto key = parsePublicKey(pair.line());
+    const auto key = parsePublicKey(pair.publicKeyLine());
     QVERIFY(key);
     QVERIFY(verifyData(data, *signature, *key));
 }
@@ -411,8 +347,8 @@ void TestMinisign::malformedSignatureRejected_data()
 {
     QTest::addColumn<QByteArray>("text");
 
-    const KeyPair pair;
-    const SignatureParts parts = sign(pair, "payload", true, Comment);
+    const auto pair = TestSigningKey::generate();
+    const TestSignature parts = pair.signature("payload", Comment);
     const QByteArrayList good = parts.lines();
     const auto replaced = [&good](int index, const QByteArray &line) {
         QByteArrayList lines = good;
@@ -441,7 +377,7 @@ void TestMinisign::malformedSignatureRejected_data()
     QTest::newRow("signature, bad base64") << replaced(1, badCharacter);
     QTest::newRow("algorithm Ex") << replaced(1, signatureLine("Ex", parts.signature));
     QTest::newRow("algorithm zero") << replaced(1, signatureLine(QByteArray(2, '\0'), parts.signature));
-    QTest::newRow("public key as signature") << replaced(1, pair.line());
+    QTest::newRow("public key as signature") << replaced(1, pair.publicKeyLine());
     QTest::newRow("global, 63 bytes") << replaced(3, parts.globalSignature.left(63).toBase64());
     QTest::newRow("global, 65 bytes") << replaced(3, (parts.globalSignature + 'x').toBase64());
     QTest::newRow("global, bad base64") << replaced(3, badGlobalCharacter);
