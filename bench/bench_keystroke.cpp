@@ -55,7 +55,8 @@ int main(int argc, char *argv[])
     }
     std::sort(nanoseconds.begin(), nanoseconds.end());
     auto at = [&](double q) {
-        return nanoseconds[static_cast<std::size_t>(q * static_cast<double>(nanoseconds.size() - 1))] / 1000.0;
+        const auto index = static_cast<std::size_t>(q * static_cast<double>(nanoseconds.size() - 1));
+        return static_cast<double>(nanoseconds[index]) / 1000.0;
     };
     std::printf("keystrokes: %zu\nmedian: %.1f us\np99: %.1f us\nmax: %.1f us\n", nanoseconds.size(),
                 at(0.5), at(0.99), at(1.0));

@@ -90,9 +90,12 @@ cmake --build "$sanitize_dir" -j"$(nproc)"
 # In CI, also the Debian package: built, installed into the machine, and the
 # installed program used once through the accessibility bus.
 if [[ "${CI:-}" == true ]]; then
-    (cd "$build_dir" && cpack -G DEB)
+    # The package's file name follows the project's version: take it from
+    # what cpack reports.
+    package=$(cd "$build_dir" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+    [[ -f "$package" ]] || { echo "cpack made no package" >&2; exit 1; }
     as_root=()
     [[ $(id -u) -ne 0 ]] && as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$build_dir/calvane_4.3.0_amd64.deb"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
     tests/e2e/run-accessibility-test.sh /usr/bin/calvane
 fi

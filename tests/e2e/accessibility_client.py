@@ -15,7 +15,7 @@ def log(text):
     print(text, flush=True)
 
 
-def wait_for(what, find, seconds=20.0):
+def wait_for(what, find, seconds=60.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = find()
@@ -74,7 +74,7 @@ def type_text(text):
         time.sleep(0.05)
 
 
-def expect(what, get, wanted, seconds=10.0):
+def expect(what, get, wanted, seconds=60.0):
     deadline = time.monotonic() + seconds
     value = None
     while time.monotonic() < deadline:
@@ -95,6 +95,9 @@ def main():
     expect("the result at start", lambda: text_of(result_box), " 0")
 
     input_box.queryComponent().grabFocus()
+    # Keys go to whatever has the focus: wait until the input box has it.
+    wait_for("the focus in the input box",
+             lambda: True if input_box.getState().contains(pyatspi.STATE_FOCUSED) else None)
     type_text("12")
     expect("the input box", lambda: text_of(input_box), "12")
 

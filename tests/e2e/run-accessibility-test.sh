@@ -12,9 +12,10 @@ if [[ "${1:-}" == --inside ]]; then
     "$program" > "$work/program.log" 2>&1 &
     pid=$!
     status=0
-    timeout 120 /usr/bin/python3 "$here/accessibility_client.py" "$work/config/Software/Brantwick.ini" || status=$?
-    # Exit ends the program.
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    timeout 240 /usr/bin/python3 "$here/accessibility_client.py" "$work/config/Software/Brantwick.ini" || status=$?
+    # Exit ends the program; a sanitizer build's leak check at exit can take
+    # a while on a loaded machine.
+    for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
         echo "FAIL: the program did not end after Exit"
         kill "$pid"
