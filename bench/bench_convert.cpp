@@ -24,9 +24,10 @@ struct Case {
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> mix = [] {
-        const std::array<const char *, 16> inputs = {
-            "12", "3.5", "-40", "999999999999999", ".1875", "2500.75", "0.001", "123456.789",
-            "1", "37", "212", "-3", "72.25", "100000", "0.5", "8848.86"};
+        const std::array<const char *, 16> inputs = {"12",    "3.5",     "-40",   "999999999999999",
+                                                     ".1875", "2500.75", "0.001", "123456.789",
+                                                     "1",     "37",      "212",   "-3",
+                                                     "72.25", "100000",  "0.5",   "8848.86"};
         std::vector<double> factors;
         for (const auto &group : conversion::conversionCatalogue()) {
             for (const auto &item : group.items)

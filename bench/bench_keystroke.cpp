@@ -5,8 +5,8 @@
 #include "mainwindow/pagesdlg.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         const auto index = static_cast<std::size_t>(q * static_cast<double>(nanoseconds.size() - 1));
         return static_cast<double>(nanoseconds[index]) / 1000.0;
     };
-    std::printf("keystrokes: %zu\nmedian: %.1f us\np99: %.1f us\nmax: %.1f us\n", nanoseconds.size(),
-                at(0.5), at(0.99), at(1.0));
+    std::printf("keystrokes: %zu\nmedian: %.1f us\np99: %.1f us\nmax: %.1f us\n", nanoseconds.size(), at(0.5), at(0.99),
+                at(1.0));
     return 0;
 }

@@ -52,8 +52,8 @@ inline void (*&cleanupBeforeAbort())()
 
 // FUZZ_CHECK(condition, detail): `detail` is a std::string built only when
 // the condition fails.
-#define FUZZ_CHECK(condition, detail)                                                                             \
-    do {                                                                                                           \
-        if (!(condition))                                                                                          \
-            ::fuzzcheck::fail(__FILE__, __LINE__, #condition, (detail));                                           \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzzcheck::fail(__FILE__, __LINE__, #condition, (detail));                                               \
     } while (false)

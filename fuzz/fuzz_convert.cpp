@@ -84,7 +84,7 @@ struct Reading {
     bool wellFormed = true;
     bool negative = false;
     std::string mantissa; // every digit before the exponent, the point left out
-    long long power = 0;  // exponent minus the number of fraction digits
+    long long power = 0; // exponent minus the number of fraction digits
 };
 
 Reading readGrammar(std::string_view t)
@@ -141,9 +141,11 @@ void checkParse(std::string_view text, const Reading &g, bool threw, const conve
 {
     const std::string input(text);
     const auto context = [&] {
-        return "input text: \"" + fuzzcheck::printable(text) + "\"\nparsed value: "
-               + (threw ? std::string("threw FloatingPointOverflow") : show(parsed.value))
-               + (threw ? std::string() : parsed.wellFormed ? " (well formed)" : " (malformed)");
+        return "input text: \"" + fuzzcheck::printable(text)
+               + "\"\nparsed value: " + (threw ? std::string("threw FloatingPointOverflow") : show(parsed.value))
+               + (threw               ? std::string()
+                  : parsed.wellFormed ? " (well formed)"
+                                      : " (malformed)");
     };
 
     if (threw) {
@@ -250,9 +252,9 @@ void checkFormatted(const std::string &s, double r, int decimals, const std::str
         FUZZ_CHECK(s[1] != '0', context() + "\nthe first digit of a non-zero value must not be 0");
         const int exponent = (s[5] == '-' ? -1 : 1) * std::atoi(s.c_str() + 6);
         const long double shown = std::strtold(s.c_str(), nullptr);
-        const long double tolerance =
-            (0.5L * std::pow(10.0L, exponent - 1) + 0.5L * std::pow(10.0L, exponent - 17)) * (1.0L + 1e-12L)
-            + (magnitude + std::fabs(shown)) * 0x1p-62L;
+        const long double tolerance = (0.5L * std::pow(10.0L, exponent - 1) + 0.5L * std::pow(10.0L, exponent - 17))
+                                          * (1.0L + 1e-12L)
+                                      + (magnitude + std::fabs(shown)) * 0x1p-62L;
         FUZZ_CHECK(std::fabs(shown - static_cast<long double>(r)) <= tolerance,
                    context() + "\nshown value " + show(shown) + " is not within " + show(tolerance) + " of the result");
         return;
@@ -326,8 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::optional<double> x;
         try {
             x = conversion::roundToDouble(parsed.value);
-        } catch (const conversion::FloatingPointOverflow &) {
-        }
+        } catch (const conversion::FloatingPointOverflow &) {}
         const double rounded = static_cast<double>(parsed.value);
         FUZZ_CHECK(x.has_value() == !(std::isinf(rounded) && !std::isinf(parsed.value)),
                    inputContext() + "\nroundToDouble must throw exactly when a finite value does not fit");
@@ -336,12 +337,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                        inputContext() + "\nroundToDouble gave " + showDouble(*x));
             try {
                 result = conversion::applyFactor(*x, factor);
-            } catch (const conversion::FloatingPointOverflow &) {
-            }
+            } catch (const conversion::FloatingPointOverflow &) {}
             const std::optional<double> model = modelFactor(*x, factor);
-            FUZZ_CHECK(result.has_value() == model.has_value(),
-                       inputContext() + "\napplyFactor(" + showDouble(*x) + ") "
-                           + (result ? "did not throw" : "threw") + " against the definition");
+            FUZZ_CHECK(result.has_value() == model.has_value(), inputContext() + "\napplyFactor(" + showDouble(*x)
+                                                                    + ") " + (result ? "did not throw" : "threw")
+                                                                    + " against the definition");
             if (result) {
                 FUZZ_CHECK(std::memcmp(&*result, &*model, sizeof(double)) == 0,
                            inputContext() + "\napplyFactor(" + showDouble(*x) + ") gave " + showDouble(*result)
@@ -361,14 +361,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    inputContext() + "\nmessage: " + error.what());
     }
     FUZZ_CHECK(threw == !result.has_value(),
-               inputContext() + (threw ? "\nconvertText threw FloatingPointOverflow unexpectedly"
-                                       : "\nconvertText gave \"" + shown + "\" where it must throw"));
+               inputContext()
+                   + (threw ? "\nconvertText threw FloatingPointOverflow unexpectedly"
+                            : "\nconvertText gave \"" + shown + "\" where it must throw"));
     if (threw)
         return 0;
 
     const std::string formatted = conversion::formatResult(*result, decimals);
-    FUZZ_CHECK(shown == formatted, inputContext() + "\nconvertText gave \"" + shown + "\", formatResult \"" + formatted
-                                       + "\"");
+    FUZZ_CHECK(shown == formatted,
+               inputContext() + "\nconvertText gave \"" + shown + "\", formatResult \"" + formatted + "\"");
     checkFormatted(shown, *result, decimals, inputContext());
     return 0;
 }

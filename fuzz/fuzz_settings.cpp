@@ -40,8 +40,8 @@ namespace {
 
 const QString KeyPath = QStringLiteral("Software\\Brantwick");
 const QString Section = QStringLiteral("Calvane");
-const std::array<QString, 5> Names = {QStringLiteral("Decimal Number"), QStringLiteral("Left"),
-                                      QStringLiteral("Top"), QStringLiteral("Center"), QStringLiteral("StayOnTop")};
+const std::array<QString, 5> Names = {QStringLiteral("Decimal Number"), QStringLiteral("Left"), QStringLiteral("Top"),
+                                      QStringLiteral("Center"), QStringLiteral("StayOnTop")};
 
 struct Probe {
     QString section;
@@ -266,9 +266,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::int32_t fallback = 1000 + static_cast<std::int32_t>(i);
         const std::int32_t value = key.ReadInteger(Section, Names[i], fallback);
         FUZZ_CHECK(value == key.ReadInteger(Section, Names[i], fallback), context() + "\nreading is not repeatable");
-        FUZZ_CHECK(mentionsCalvane || value == fallback,
-                   context() + "\n" + Names[i].toStdString() + " read " + std::to_string(value)
-                       + " from a file without a Calvane section");
+        FUZZ_CHECK(mentionsCalvane || value == fallback, context() + "\n" + Names[i].toStdString() + " read "
+                                                             + std::to_string(value)
+                                                             + " from a file without a Calvane section");
     }
     std::array<std::int32_t, Probes.size()> probesBefore{};
     for (std::size_t i = 0; i < Probes.size(); ++i)
@@ -311,8 +311,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::int32_t reopened = fresh.ReadInteger(Probes[i].section, Probes[i].name, -777);
         FUZZ_CHECK(same == probesBefore[i] && reopened == probesBefore[i],
                    writtenContext() + "\n[" + Probes[i].section.toStdString() + "] " + Probes[i].name.toStdString()
-                       + " read " + std::to_string(probesBefore[i]) + " before the writes, "
-                       + std::to_string(same) + " after, " + std::to_string(reopened) + " after reopening");
+                       + " read " + std::to_string(probesBefore[i]) + " before the writes, " + std::to_string(same)
+                       + " after, " + std::to_string(reopened) + " after reopening");
     }
 
     // A UTF-8 byte order mark stays, and is not added; it is no part of the
@@ -332,8 +332,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         while (next < after.size() && after[next] != before[i])
             ++next;
-        FUZZ_CHECK(next < after.size(), writtenContext() + "\nline " + std::to_string(i + 1) + " \""
-                                            + text(before[i]) + "\" was lost or moved");
+        FUZZ_CHECK(next < after.size(), writtenContext() + "\nline " + std::to_string(i + 1) + " \"" + text(before[i])
+                                            + "\" was lost or moved");
         ++next;
     }
     for (const QByteArray &line : before) {

@@ -45,8 +45,8 @@ std::string showBytes(QByteArrayView bytes)
 std::string show(const update::PageValues &v)
 {
     return "product " + show(v.product) + ", version " + show(v.version) + ", download " + show(v.download)
-           + ", client file " + show(v.clientFileName) + ", parameters " + show(v.runParameters)
-           + ", redirection " + show(v.redirection);
+           + ", client file " + show(v.clientFileName) + ", parameters " + show(v.runParameters) + ", redirection "
+           + show(v.redirection);
 }
 
 bool operator==(const update::PageValues &a, const update::PageValues &b)
@@ -110,10 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(reread && reread->version == binding->version && reread->file == binding->file
                        && reread->params == binding->params,
                    "first line: " + showBytes(firstLine) + "\nbinding: version " + show(binding->version) + ", file "
-                       + show(binding->file) + ", params " + show(binding->params) + "\nrebuilt: "
-                       + show(rebuilt) + "\nreads back "
-                       + (reread ? "version " + show(reread->version) + ", file " + show(reread->file)
-                                       + ", params " + show(reread->params)
+                       + show(binding->file) + ", params " + show(binding->params) + "\nrebuilt: " + show(rebuilt)
+                       + "\nreads back "
+                       + (reread ? "version " + show(reread->version) + ", file " + show(reread->file) + ", params "
+                                       + show(reread->params)
                                  : std::string("nothing")));
         const QString line = QString::fromUtf8(firstLine);
         FUZZ_CHECK(line == rebuilt || line == rebuilt + QStringLiteral(" params="),

@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const std::size_t lineFeed = input.find('\n');
     const std::string_view currentBytes = input.substr(0, lineFeed);
-    const std::string_view offeredBytes =
-        lineFeed == std::string_view::npos ? std::string_view() : input.substr(lineFeed + 1);
+    const std::string_view offeredBytes = lineFeed == std::string_view::npos ? std::string_view()
+                                                                             : input.substr(lineFeed + 1);
     const QString current = QString::fromUtf8(currentBytes.data(), static_cast<qsizetype>(currentBytes.size()));
     const QString offered = QString::fromUtf8(offeredBytes.data(), static_cast<qsizetype>(offeredBytes.size()));
     const auto context = [&] { return "current " + show(current) + ", offered " + show(offered); };

@@ -15,18 +15,18 @@
 // A ".minisig" file in its parts, so that a test can spoil one before
 // writing it out.
 struct TestSignature {
-    QByteArray algorithm;       // "ED": over the data's BLAKE2b-512 hash; "Ed" (legacy): over the data
-    QByteArray keyId;           // 8 bytes
-    QByteArray signature;       // 64 bytes
-    QByteArray trustedComment;  // the text after "trusted comment: "
+    QByteArray algorithm; // "ED": over the data's BLAKE2b-512 hash; "Ed" (legacy): over the data
+    QByteArray keyId; // 8 bytes
+    QByteArray signature; // 64 bytes
+    QByteArray trustedComment; // the text after "trusted comment: "
     QByteArray globalSignature; // 64 bytes, over signature + trustedComment
 
     QByteArray signatureLine() const { return (algorithm + keyId + signature).toBase64(); }
 
     QByteArrayList lines() const
     {
-        return {"untrusted comment: signature from a test key", signatureLine(),
-                "trusted comment: " + trustedComment, globalSignature.toBase64()};
+        return {"untrusted comment: signature from a test key", signatureLine(), "trusted comment: " + trustedComment,
+                globalSignature.toBase64()};
     }
 
     QByteArray text(QByteArrayView lineEnd = "\n") const { return lines().join(lineEnd).append(lineEnd); }
@@ -36,7 +36,7 @@ struct TestSignature {
 
 // A minisign key pair made for a test, and signatures in minisign's format.
 struct TestSigningKey {
-    QByteArray keyId;     // 8 bytes
+    QByteArray keyId; // 8 bytes
     QByteArray publicKey; // 32 bytes
     QByteArray secretKey; // libsodium's 64-byte form
 

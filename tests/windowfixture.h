@@ -51,10 +51,7 @@ struct WindowFixture {
     }
 
     // Chooses a number of decimal places from the Settings menu.
-    void chooseDecimals(int places)
-    {
-        window->findChild<QAction *>(QStringLiteral("DP%1").arg(places))->trigger();
-    }
+    void chooseDecimals(int places) { window->findChild<QAction *>(QStringLiteral("DP%1").arg(places))->trigger(); }
 
     void tearDown()
     {

@@ -145,8 +145,7 @@ unsigned windowPid(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t
 {
     if (pidAtom == XCB_ATOM_NONE)
         return 0;
-    xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
+    xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
     unsigned pid = 0;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
@@ -190,18 +189,10 @@ int main(int argc, char *argv[])
     int opt;
     while ((opt = getopt(argc, argv, "+s:t:H")) != -1) {
         switch (opt) {
-        case 's':
-            settleMs = std::strtol(optarg, nullptr, 10);
-            break;
-        case 't':
-            timeoutS = std::strtol(optarg, nullptr, 10);
-            break;
-        case 'H':
-            hold = true;
-            break;
-        default:
-            usage();
-            return 2;
+        case 's': settleMs = std::strtol(optarg, nullptr, 10); break;
+        case 't': timeoutS = std::strtol(optarg, nullptr, 10); break;
+        case 'H': hold = true; break;
+        default: usage(); return 2;
         }
     }
     if (optind >= argc) {
@@ -237,8 +228,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     xcb_atom_t pidAtom = XCB_ATOM_NONE;
-    if (xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, 11, "_NET_WM_PID"), nullptr)) {
+    if (xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(connection,
+                                                              xcb_intern_atom(connection, 0, 11, "_NET_WM_PID"),
+                                                              nullptr)) {
         pidAtom = atom->atom;
         std::free(atom);
     }
@@ -246,7 +238,8 @@ int main(int argc, char *argv[])
 
     // From here on SIGTERM and SIGINT end the child too, never orphan it.
     // They stay blocked except inside ppoll, so none slips in unseen.
-    struct sigaction action{};
+    struct sigaction action {
+    };
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);

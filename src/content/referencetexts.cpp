@@ -15,10 +15,19 @@ namespace {
 // XL, XC, CD, CM).
 QString romanNumeral(int value)
 {
-    static constexpr std::array<std::pair<int, const char *>, 13> steps{{
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
-        {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"},
-    }};
+    static constexpr std::array<std::pair<int, const char *>, 13> steps{{{1000, "M"},
+                                                                         {900, "CM"},
+                                                                         {500, "D"},
+                                                                         {400, "CD"},
+                                                                         {100, "C"},
+                                                                         {90, "XC"},
+                                                                         {50, "L"},
+                                                                         {40, "XL"},
+                                                                         {10, "X"},
+                                                                         {9, "IX"},
+                                                                         {5, "V"},
+                                                                         {4, "IV"},
+                                                                         {1, "I"}}};
     QString numeral;
     for (const auto &[stepValue, letters] : steps) {
         while (value >= stepValue) {
@@ -44,6 +53,7 @@ struct PlanetFacts {
     const char *moons;
 };
 
+// clang-format off
 constexpr std::array<PlanetFacts, 9> Planets{{
     {"MERCURY", "36", "83 days", "3,100", "88 days", "88 days", "0.35", "70", "9,700",
      "-260 F to 650 F", "0"},
@@ -64,6 +74,7 @@ constexpr std::array<PlanetFacts, 9> Planets{{
     {"PLUTO", "3,666.1", "12 years and 2 months", "3,700", "248 years and 146 days", "16 hours",
      "0.16", "32", "22,000", "-300 F estaimted", "1"},
 }};
+// clang-format on
 
 // The sentences of a planet's paragraph, in their fixed order: each is its
 // opening text, the value and the closing text.
@@ -81,17 +92,15 @@ QStringList planetSentences(const PlanetFacts &planet)
         {"Temperature on the surface is ", "."},
         {"Number of Moons is ", "."},
     }};
-    const std::array<const char *, 10> values{planet.distance, planet.travel, planet.diameter,
-                                              planet.year, planet.day, planet.gravity,
-                                              planet.weight, planet.escape, planet.temperature,
-                                              planet.moons};
+    const std::array<const char *, 10> values{planet.distance,    planet.travel,  planet.diameter, planet.year,
+                                              planet.day,         planet.gravity, planet.weight,   planet.escape,
+                                              planet.temperature, planet.moons};
     QStringList sentences;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (!values[i])
             continue;
         QString sentence = i == 0 ? QLatin1String(planet.name) : QString();
-        sentence += QLatin1String(frames[i].first) + QLatin1String(values[i])
-                    + QLatin1String(frames[i].second);
+        sentence += QLatin1String(frames[i].first) + QLatin1String(values[i]) + QLatin1String(frames[i].second);
         sentences << sentence;
     }
     return sentences;
@@ -170,6 +179,7 @@ struct Element {
 
 // Standard atomic weights to at most four places; elements with no stable
 // isotope carry the mass number of their best-known isotope.
+// clang-format off
 constexpr std::array<Element, 109> Elements{{
     {"Actinium", "Ac", 89, "227.027"},
     {"Aluminium", "Al", 13, "26.9815"},
@@ -281,6 +291,7 @@ constexpr std::array<Element, 109> Elements{{
     {"Zinc", "Zn", 30, "65.38"},
     {"Zirconium", "Zr", 40, "91.22"},
 }};
+// clang-format on
 
 } // namespace
 
@@ -304,8 +315,7 @@ QStringList romanNumeralsLines()
         QStringList letters;
         for (QChar letter : romanNumeral(value))
             letters << QString(letter);
-        lines << QString(indent, QLatin1Char(' ')) + label + QStringLiteral(" = ")
-                     + letters.join(QLatin1Char(' '));
+        lines << QString(indent, QLatin1Char(' ')) + label + QStringLiteral(" = ") + letters.join(QLatin1Char(' '));
     }
     return lines;
 }
@@ -317,7 +327,8 @@ QStringList planetsGuideLines()
     for (std::size_t i = 0; i < Planets.size(); ++i) {
         if (i > 0)
             lines << QString();
-        // Greedy at 35, numbers kept with the next word; a sentence starts a new line if under 20 of its characters fit.
+        // Greedy at 35, numbers kept with the next word; a sentence starts a new line if under 20 of its characters
+        // fit.
         lines << wrapSentences(planetSentences(Planets[i]), 35, 20);
     }
     return lines;
@@ -349,13 +360,12 @@ QStringList timesTablesLines()
         const int right = left + 1;
         for (int k = 1; k <= 12; ++k) {
             const QString leftEntry = QStringLiteral("%1 x %2 = %3").arg(k).arg(left).arg(k * left);
-            const QString rightEntry =
-                QStringLiteral("%1 x %2 = %3").arg(k).arg(right).arg(k * right);
+            const QString rightEntry = QStringLiteral("%1 x %2 = %3").arg(k).arg(right).arg(k * right);
             // The gap shrinks by two for every digit of the left entry, which
             // keeps the right-hand column roughly in line in the memo's font.
             const int gap = 19 - 2 * (digitCount(k) + digitCount(left) + digitCount(k * left));
-            lines << QString(k < 10 ? 2 : 0, QLatin1Char(' ')) + leftEntry
-                         + QString(gap, QLatin1Char(' ')) + rightEntry;
+            lines << QString(k < 10 ? 2 : 0, QLatin1Char(' ')) + leftEntry + QString(gap, QLatin1Char(' '))
+                         + rightEntry;
         }
     }
     return lines;

@@ -14,11 +14,11 @@ QString &title()
 
 QMessageBox::StandardButton execMessageBox(const MessageRequest &request)
 {
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons,
-                    QApplication::activeWindow());
-    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
-        {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "&Yes"},
-        {QMessageBox::No, "&No"}, {QMessageBox::Cancel, "Cancel"}};
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {{QMessageBox::Ok, "OK"},
+                                                                             {QMessageBox::Yes, "&Yes"},
+                                                                             {QMessageBox::No, "&No"},
+                                                                             {QMessageBox::Cancel, "Cancel"}};
     for (const auto &[button, caption] : captions) {
         if (QAbstractButton *b = box.button(button))
             b->setText(QString::fromLatin1(caption));
@@ -29,8 +29,7 @@ QMessageBox::StandardButton execMessageBox(const MessageRequest &request)
             break;
         }
     }
-    for (QMessageBox::StandardButton button :
-         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+    for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
         if (request.buttons & button) {
             box.setEscapeButton(button);
             break;
@@ -48,8 +47,7 @@ MessageBoxHandler &handler()
 
 } // namespace
 
-QMessageBox::StandardButton messageBox(MessageKind kind, const QString &text,
-                                       QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton messageBox(MessageKind kind, const QString &text, QMessageBox::StandardButtons buttons)
 {
     MessageRequest request;
     request.text = text;

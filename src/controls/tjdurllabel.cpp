@@ -27,8 +27,10 @@ QString TJDUrlLabel::address() const
     if (URLType != utMail)
         return CustomURLType + URL;
     QUrlQuery query;
-    const std::pair<const char *, const QString *> parts[] = {
-        {"subject", &MailSubject}, {"body", &MailBody}, {"cc", &Cc}, {"bcc", &Bcc}};
+    const std::pair<const char *, const QString *> parts[] = {{"subject", &MailSubject},
+                                                              {"body", &MailBody},
+                                                              {"cc", &Cc},
+                                                              {"bcc", &Bcc}};
     for (const auto &[name, value] : parts) {
         if (!value->isEmpty())
             query.addQueryItem(QLatin1String(name), *value);

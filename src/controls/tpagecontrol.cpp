@@ -33,10 +33,10 @@ TPageControl::TPageControl(QWidget *parent) : QWidget(parent), m_stack(new QStac
         if (count() > 0)
             selectByUser((m_current + delta + count()) % count());
     };
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated,
-            this, [step] { step(1); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this),
-            &QShortcut::activated, this, [step] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [step] { step(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
+            [step] { step(-1); });
 }
 
 QWidget *TPageControl::addPage(const QString &objectName, const QString &caption)
@@ -47,8 +47,7 @@ QWidget *TPageControl::addPage(const QString &objectName, const QString &caption
     m_tabs.append({caption, page, {}, 0});
     const int index = count() - 1;
     if (const QKeySequence mnemonic = QKeySequence::mnemonic(caption); !mnemonic.isEmpty()) {
-        connect(new QShortcut(mnemonic, this), &QShortcut::activated, this,
-                [this, index] { selectByUser(index); });
+        connect(new QShortcut(mnemonic, this), &QShortcut::activated, this, [this, index] { selectByUser(index); });
     }
     if (m_current < 0)
         m_current = 0;

@@ -14,8 +14,7 @@ namespace {
 class GroupButtonStyle : public QProxyStyle
 {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         if (metric == PM_RadioButtonLabelSpacing)
             return 4;
@@ -41,8 +40,7 @@ void TGroupButton::mouseReleaseEvent(QMouseEvent *event)
     emit mouseUp(this);
 }
 
-TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int columns,
-                         QWidget *parent)
+TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent)
     : TGroupBox(caption, parent), m_group(new QButtonGroup(this)), m_columns(columns)
 {
     m_group->setExclusive(true);

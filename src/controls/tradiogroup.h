@@ -31,8 +31,7 @@ class TRadioGroup : public TGroupBox
 {
     Q_OBJECT
 public:
-    TRadioGroup(const QString &caption, const QStringList &items, int columns,
-                QWidget *parent = nullptr);
+    TRadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent = nullptr);
 
     int itemIndex() const;
     // Clears the selection without raising any event.

@@ -5,6 +5,7 @@
 namespace conversion {
 namespace {
 
+// clang-format off
 constexpr ConversionItem LengthI2M[] = {
     {"Inches to Millimeters", 25.4},
     {"Inches to Centimeters", 2.54},
@@ -16,7 +17,9 @@ constexpr ConversionItem LengthI2M[] = {
     {"Miles to Kilometers", 1.6093},
     {"Nautical Miles to Kilometers", 1.852},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem LengthM2I[] = {
     {"Millimeters to Inches", 0.03937},
     {"Centimeters to Inches", 0.3937},
@@ -28,7 +31,9 @@ constexpr ConversionItem LengthM2I[] = {
     {"Kilometers to Miles", 0.621},
     {"Kilometers to Nautical Miles", 0.54},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem WeightI2M[] = {
     {"Grains to Grams", 0.0648},
     {"Ounces to Grams", 28.3495},
@@ -38,7 +43,9 @@ constexpr ConversionItem WeightI2M[] = {
     {"Tons (UK) to Kilograms", 1016.05},
     {"Tons (US) to Kilograms", 907.2},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem WeightM2I[] = {
     {"Grams to Grains", 15.4324},
     {"Grams to Ounces", 0.03527},
@@ -48,12 +55,16 @@ constexpr ConversionItem WeightM2I[] = {
     {"Kilograms to Tons (UK)", 0.000985},
     {"Kilograms to Tons (US)", 0.0011023},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem WeightOther[] = {
     {"Pounds to Stones", 0.071429},
     {"Stones to Pounds", 14.0},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem AreaI2M[] = {
     {"Sq. Inches to Sq. Millimeters", 645.162},
     {"Sq. Inches to Sq. Centimeters", 6.4516},
@@ -62,7 +73,9 @@ constexpr ConversionItem AreaI2M[] = {
     {"Sq. Miles to Hectares", 258.999},
     {"Sq. Miles to Sq. Kilometers", 2.59},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem AreaM2I[] = {
     {"Sq. Millimeters to Sq. Inches", 0.00155},
     {"Sq. Centimeters to Sq. Inches", 0.155},
@@ -71,12 +84,16 @@ constexpr ConversionItem AreaM2I[] = {
     {"Hectares to Sq.Miles", 0.0038611},
     {"Sq. Kilometers to Sq. Miles", 0.3861},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem AreaOther[] = {
     {"Acres to Hectares", 0.405},
     {"Hectares to Acres", 2.471},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VolumeI2M[] = {
     {"UK Quarts to Litres", 1.137},
     {"US Quarts to Litres", 0.947},
@@ -88,7 +105,9 @@ constexpr ConversionItem VolumeI2M[] = {
     {"Cubic Feet to Cubic Meters", 0.02832},
     {"Cubic Yards to Cubic Meters", 0.7646},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VolumeM2I[] = {
     {"Litres to UK Quarts", 0.88},
     {"Litres to US Quarts", 1.056},
@@ -100,75 +119,101 @@ constexpr ConversionItem VolumeM2I[] = {
     {"Cubic Meters to Cubic Feet", 35.314},
     {"Cubic Meters to Cubic Yards", 1.3079},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VolumeOtherL[] = {
     {"UK Gallons to US fluid Gallons", 1.201},
     {"UK Quarts to US fluid Quarts", 1.201},
     {"UK Pints to US fluid Pints", 1.201},
     {"UK fluid Ounces to US fluid Ounces", 0.961},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VolumeOtherR[] = {
     {"US fluid Gallons to UK Gallons", 0.833},
     {"US fluid Quarts to UK Quarts", 0.833},
     {"US fluid Pints to UK Pints", 0.833},
     {"US fluid Ounces to UK fluid Ounces", 1.041},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VelocityFrom[] = {
     {"Miles per hour to Kilometers per hour", 1.609},
     {"Miles per hour to Knots", 0.869},
     {"Miles per hour to Feet per second", 1.467},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VelocityTo[] = {
     {"Kilometers per hour to Miles per hour", 0.621},
     {"Knots to Mile per hour", 1.151},
     {"Feet per second to Miles per hour", 0.682},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VelocityOtherL[] = {
     {"Feet per second to Meters per second", 0.3048},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem VelocityOtherR[] = {
     {"Meters per second to Feet per second", 3.2808},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem Temperature[] = {
     {"Fahrenheit to Celsius", FahrenheitToCelsiusCode},
     {"Celsius to Fahrenheit", CelsiusToFahrenheitCode},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem Pressure[] = {
     {"PSI to bar", 0.068948},
     {"bar to PSI", 14.503774},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem Energy[] = {
     {"Calories to Joules", 4.1868},
     {"Joules to Calories", 0.239},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem Power[] = {
     {"Kilowatt to Horsepower", 1.341},
     {"Horsepower to Kilowatt", 0.746},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem FuelConsumptionL[] = {
     {"Miles per UK gallon to Kilometers per Litre", 0.354},
     {"Miles per US gallon to Kilometers per Litre", 0.4251},
     {"UK Gallons per mile to Litres per Kilometer", 2.8248},
     {"US Gallons per mile to Litres per Kilometer", 2.3521},
 };
+// clang-format on
 
+// clang-format off
 constexpr ConversionItem FuelConsumptionR[] = {
     {"Kilometers per Litre to Miles per UK gallon", 2.825},
     {"Kilometers per Litre to Miles per US gallon", 2.3521},
     {"Litres per Kilometer to UK Gallons per mile", 0.354},
     {"Litres per Kilometer to US gallons per mile", 0.4251},
 };
+// clang-format on
 
+// clang-format off
 constexpr std::array<ConversionGroup, 22> Catalogue = {{
     {"LengthI2M", " Imperial to Metric ", 1, LengthI2M, {0, {4, 0, 165, 201}, 1}},
     {"LengthM2I", " Metric to Imperial ", 1, LengthM2I, {0, {184, 0, 165, 201}, 0}},
@@ -193,6 +238,7 @@ constexpr std::array<ConversionGroup, 22> Catalogue = {{
     {"FuelConsumptionL", " Fuel Consumption ", 1, FuelConsumptionL, {6, {13, 80, 236, 161}, 3}},
     {"FuelConsumptionR", " Fuel Consumption ", 1, FuelConsumptionR, {6, {265, 80, 248, 161}, 4}},
 }};
+// clang-format on
 
 } // namespace
 

@@ -95,12 +95,10 @@ ProducedDigits produceDigits(double magnitude, bool significant)
     ProducedDigits produced;
     char *end = nullptr;
     if (!significant) {
-        end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                            std::chars_format::fixed, 17).ptr;
+        end = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, 17).ptr;
         produced.exponent = 0;
     } else {
-        end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                            std::chars_format::scientific, 17).ptr;
+        end = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, 17).ptr;
         char *e = std::find(text.data(), end, 'e');
         std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, produced.exponent);
         end = e;

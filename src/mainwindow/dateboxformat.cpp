@@ -89,9 +89,8 @@ QString DateBoxFormat::inputMask() const
     }
     const QString shortField = QStringLiteral("99");
     const QString yearField = QStringLiteral("0000");
-    const QStringList fields = order == Order::YearMonthDay
-                                   ? QStringList{yearField, shortField, shortField}
-                                   : QStringList{shortField, shortField, yearField};
+    const QStringList fields = order == Order::YearMonthDay ? QStringList{yearField, shortField, shortField}
+                                                            : QStringList{shortField, shortField, yearField};
     return fields.join(literal) + QStringLiteral(";_");
 }
 
@@ -101,12 +100,9 @@ QString DateBoxFormat::toText(QDate date) const
     const QString month = field(date.month(), 2);
     const QString year = field(date.year(), 4);
     switch (order) {
-    case Order::MonthDayYear:
-        return month + separator + day + separator + year;
-    case Order::YearMonthDay:
-        return year + separator + month + separator + day;
-    case Order::DayMonthYear:
-        break;
+    case Order::MonthDayYear: return month + separator + day + separator + year;
+    case Order::YearMonthDay: return year + separator + month + separator + day;
+    case Order::DayMonthYear: break;
     }
     return day + separator + month + separator + year;
 }

@@ -83,8 +83,7 @@ void guarded(Handler &&handler)
 // window coming back to the front, or a menu or popup closing.
 bool isEnterReason(Qt::FocusReason reason)
 {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-           && reason != Qt::MenuBarFocusReason;
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
 }
 
 } // namespace
@@ -263,8 +262,7 @@ void TPagesDlg::buildMenu()
     DP.append(addItem("DP10", QStringLiteral("1&0 decmial places"), decimalsClick));
     CenteronScreen = addItem("CenteronScreen", QStringLiteral("&Display on Screen Center"),
                              [this](QAction *) { CenteronScreenClick(); });
-    StayonTop1 = addItem("StayonTop1", QStringLiteral("&Stay on Top"),
-                         [this](QAction *) { StayonTop1Click(); });
+    StayonTop1 = addItem("StayonTop1", QStringLiteral("&Stay on Top"), [this](QAction *) { StayonTop1Click(); });
 
     Checkforupdates1 = bar->addAction(QStringLiteral("Check for updates"));
     Checkforupdates1->setObjectName(QStringLiteral("Checkforupdates1"));
@@ -331,8 +329,7 @@ void TPagesDlg::onFocusWindowChanged(QWindow *now)
 {
     if (now && now != windowHandle()) {
         const Qt::WindowType type = now->type();
-        focusFromOwnNonModalWindow = now->modality() == Qt::NonModal
-                                     && (type == Qt::Window || type == Qt::Dialog);
+        focusFromOwnNonModalWindow = now->modality() == Qt::NonModal && (type == Qt::Window || type == Qt::Dialog);
     } else if (!now && lastFocusWindow == windowHandle()) {
         focusFromOwnNonModalWindow = false; // lost to another application
     }
@@ -383,8 +380,7 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
     if (watched == MemoInput) {
         if (event->type() == QEvent::KeyPress)
             return MemoKeyPress(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::FocusIn
-            && isEnterReason(static_cast<QFocusEvent *>(event)->reason())) {
+        if (event->type() == QEvent::FocusIn && isEnterReason(static_cast<QFocusEvent *>(event)->reason())) {
             guarded([this] { ConvertButtonClick(); });
         }
     }
@@ -416,18 +412,13 @@ static char16_t typedCharacter(const QKeyEvent *event)
         return key == Qt::Key_Backspace ? 127 : 0;
     }
     switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
+    case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
+    case Qt::Key_Backtab: return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        break;
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
     }
     const QString text = event->text();
     if (text.isEmpty() || !text.front().isPrint())
@@ -479,8 +470,7 @@ void TPagesDlg::RadioGroupClick(TRadioGroup *sender)
             group->clearSelection();
     }
     for (int i = 0; i < ConversionGroups.size(); ++i) {
-        if (const auto factor = conversion::factorOf(static_cast<std::size_t>(i),
-                                                     ConversionGroups[i]->itemIndex()))
+        if (const auto factor = conversion::factorOf(static_cast<std::size_t>(i), ConversionGroups[i]->itemIndex()))
             Factor = *factor;
     }
 }
@@ -497,8 +487,7 @@ void TPagesDlg::Focus(TRadioGroup *)
 
 void TPagesDlg::ConvertButtonClick()
 {
-    const std::string result = conversion::convertText(MemoInput->text().toStdString(), Factor,
-                                                       Options.DecimalNumber);
+    const std::string result = conversion::convertText(MemoInput->text().toStdString(), Factor, Options.DecimalNumber);
     const QString text = QString::fromStdString(result);
     MemoOutput->setText(text);
     // A screen reader following the input box hears each new result.

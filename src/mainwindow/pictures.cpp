@@ -1,7 +1,7 @@
 #include "mainwindow/pictures.h"
 
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>

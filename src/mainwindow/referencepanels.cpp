@@ -29,8 +29,8 @@ TGroupBox *makePanel(QWidget *parent, const char *name, const QString &caption, 
     return box;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &rect,
-                  const QColor &color, const QFont &font)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &rect, const QColor &color,
+                  const QFont &font)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -121,10 +121,10 @@ void buildLengthPanels(QWidget *page, ReferencePanels &panels)
                                      {"Memo1", {11, 16, 125, 177}, true, false, true, "Roman numerals"},
                                      content::romanNumeralsLines());
     panels.DidYouKnow2 = makePanel(page, "DidYouKnow2", QStringLiteral(" Did you Know ? "), {4, 205, 507, 36});
-    panels.Label8 = makeLabel(
-        panels.DidYouKnow2, "Label8",
-        QStringLiteral("You can find more of my programs and lots of interesting links at http://"),
-        {38, 15, 333, 13}, Blue, controls::narrowSansSerifFont(11));
+    panels.Label8 = makeLabel(panels.DidYouKnow2, "Label8",
+                              QStringLiteral(
+                                  "You can find more of my programs and lots of interesting links at http://"),
+                              {38, 15, 333, 13}, Blue, controls::narrowSansSerifFont(11));
     panels.Label8->setAlignment(Qt::AlignCenter);
     panels.Label8->setToolTip(QStringLiteral(" Please sign my guest book "));
     panels.JDUrlLabel1 = makeLink(panels.DidYouKnow2, "JDUrlLabel1", TJDUrlLabel::utCustom,
@@ -139,8 +139,9 @@ void buildWeightPanels(QWidget *page, ReferencePanels &panels)
                                      {"Memo2", {7, 16, 175, 177}, true, false, true, "Guide to the planets"},
                                      content::planetsGuideLines());
     panels.GroupBox1 = makePanel(page, "GroupBox1", QStringLiteral(" Did you know ? "), {5, 205, 505, 36});
-    panels.Label3 = makeLabel(panels.GroupBox1, "Label3", QStringLiteral("By clicking the tenth word in this \"Did You"),
-                              {13, 14, 202, 13}, Blue, small);
+    panels.Label3 = makeLabel(panels.GroupBox1, "Label3",
+                              QStringLiteral("By clicking the tenth word in this \"Did You"), {13, 14, 202, 13}, Blue,
+                              small);
     panels.Label5 = makeLabel(panels.GroupBox1, "Label5", QStringLiteral("Know\""), {214, 14, 34, 13}, Blue, small);
     panels.Label4 = makeLabel(panels.GroupBox1, "Label4", QStringLiteral("panel, you will see a photograph of me."),
                               {250, 14, 243, 17}, Blue, small);
@@ -149,10 +150,10 @@ void buildWeightPanels(QWidget *page, ReferencePanels &panels)
     // wider, each label moves on to keep a blank after the one before.
     const QFontMetrics sentence(small);
     const int blank = sentence.horizontalAdvance(QLatin1Char(' '));
-    panels.Label5->move(
-        std::max(214, panels.Label3->x() + sentence.horizontalAdvance(panels.Label3->text()) + blank), 14);
-    panels.Label4->move(
-        std::max(250, panels.Label5->x() + sentence.horizontalAdvance(panels.Label5->text()) + blank), 14);
+    panels.Label5->move(std::max(214, panels.Label3->x() + sentence.horizontalAdvance(panels.Label3->text()) + blank),
+                        14);
+    panels.Label4->move(std::max(250, panels.Label5->x() + sentence.horizontalAdvance(panels.Label5->text()) + blank),
+                        14);
 }
 
 void buildVelocityPanel(QWidget *page, ReferencePanels &panels)
@@ -189,12 +190,11 @@ void buildAboutPage(QWidget *page, ReferencePanels &panels)
     QFont arial = controls::sansSerifFont(11);
     arial.setFamily(controls::firstInstalledFamily({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
     panels.Label10 = makeLabel(panels.GroupBox3, "Label10",
-                               QStringLiteral("Element :   Symbol : Atomic # : Atomic weight"), {8, 35, 216, 14},
-                               Red, arial);
+                               QStringLiteral("Element :   Symbol : Atomic # : Atomic weight"), {8, 35, 216, 14}, Red,
+                               arial);
     // The whole heading, as an auto-sized label.
     panels.Label10->resize(std::max(216, panels.Label10->sizeHint().width()), 14);
-    panels.Memo6 = makeReferenceMemo(panels.GroupBox3,
-                                     {"Memo6", {8, 50, 226, 164}, true, true, true, "Atomic weights"},
+    panels.Memo6 = makeReferenceMemo(panels.GroupBox3, {"Memo6", {8, 50, 226, 164}, true, true, true, "Atomic weights"},
                                      atomicWeightsForMemo());
 
     panels.Label14 = makeLabel(panels.Panel6, "Label14",

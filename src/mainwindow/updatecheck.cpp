@@ -72,8 +72,7 @@ void UpdateCheck::mxWebUpdate1NoUpdateFound()
                          QStringLiteral("You have the latest version, there is no update available at this time!"));
 }
 
-void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString &ActualVersion, const QString &NewVersion,
-                                              bool &CanUpdate)
+void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString &ActualVersion, const QString &NewVersion, bool &CanUpdate)
 {
     closeMessageWindow();
     const QString question = QStringLiteral("You are using version %1, but version %2 is available to \r\n"

@@ -80,13 +80,12 @@ bool verifyMessage(const unsigned char *message, std::size_t size, const Minisig
 
     QByteArray global;
     global.reserve(static_cast<qsizetype>(SignatureSize) + signature.trustedComment.size());
-    global.append(reinterpret_cast<const char *>(signature.signature.data()),
-                  static_cast<qsizetype>(SignatureSize));
+    global.append(reinterpret_cast<const char *>(signature.signature.data()), static_cast<qsizetype>(SignatureSize));
     global.append(signature.trustedComment);
     return crypto_sign_verify_detached(signature.globalSignature.data(),
                                        reinterpret_cast<const unsigned char *>(global.constData()),
                                        static_cast<std::size_t>(global.size()), key.key.data())
-        == 0;
+           == 0;
 }
 
 bool sodiumReady()

@@ -87,14 +87,16 @@ bool isNativeProgram(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray start = file.read(4);
-    return start == QByteArray("\x7f" "ELF", 4) || start.startsWith("#!");
+    return start
+               == QByteArray("\x7f"
+                             "ELF",
+                             4)
+           || start.startsWith("#!");
 }
 
 } // namespace
 
-TmxWebUpdate::TmxWebUpdate(QObject *parent) : QObject(parent)
-{
-}
+TmxWebUpdate::TmxWebUpdate(QObject *parent) : QObject(parent) {}
 
 // The network is set up at the first check, not with the window: most runs
 // never check, and the start stays lighter.
@@ -249,7 +251,7 @@ bool TmxWebUpdate::verifyDownload(const QString &path, const QUrl &address, cons
 }
 
 TmxWebUpdate::Transfer TmxWebUpdate::transfer(const QUrl &address, const HeaderCheck &acceptHeaders,
-                                             const BlockSink &takeBlock)
+                                              const BlockSink &takeBlock)
 {
     QUrl target = address;
     if (target.scheme() == QLatin1String("http") && target.port() == -1)

@@ -48,8 +48,8 @@ public:
 
     // How long the check waits and how much it reads.
     struct {
-        std::chrono::milliseconds silence{30'000};       // nothing received: no answer
-        std::chrono::milliseconds transfer{600'000};     // one transfer at most
+        std::chrono::milliseconds silence{30'000}; // nothing received: no answer
+        std::chrono::milliseconds transfer{600'000}; // one transfer at most
         qint64 pageBytes = 1 << 20;
         qint64 signatureBytes = 64 << 10;
         qint64 fileBytes = qint64(512) << 20;

@@ -59,8 +59,8 @@ PageValues readUpdatePage(QByteArrayView page, const TagNames &tags)
 {
     PageValues values;
     const std::pair<const QString *, QString *> fields[] = {
-        {&tags.ProductName, &values.product},      {&tags.Version, &values.version},
-        {&tags.Download, &values.download},        {&tags.ClientFileName, &values.clientFileName},
+        {&tags.ProductName, &values.product},         {&tags.Version, &values.version},
+        {&tags.Download, &values.download},           {&tags.ClientFileName, &values.clientFileName},
         {&tags.RunParameters, &values.runParameters}, {&tags.Redirection, &values.redirection},
     };
     qsizetype lineStart = 0;

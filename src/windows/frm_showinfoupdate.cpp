@@ -57,7 +57,8 @@ Tfrm_ShowInfoUpdate::Tfrm_ShowInfoUpdate(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-bool Tfrm_ShowInfoUpdate::showPage(const QByteArray &page, const QUrl &address, const TmxWebUpdate::InfoCaptions &captions)
+bool Tfrm_ShowInfoUpdate::showPage(const QByteArray &page, const QUrl &address,
+                                   const TmxWebUpdate::InfoCaptions &captions)
 {
     pageAddress = address;
     btn_OK->setText(captions.OkButton);

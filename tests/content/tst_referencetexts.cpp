@@ -105,9 +105,7 @@ QString firstDifference(const QStringList &actual, const QStringList &expected)
     const qsizetype common = std::min(actual.size(), expected.size());
     for (qsizetype i = 0; i < common; ++i) {
         if (actual[i] != expected[i])
-            return QStringLiteral("line %1 is\n  \"%2\"\ninstead of\n  \"%3\"")
-                .arg(i + 1)
-                .arg(actual[i], expected[i]);
+            return QStringLiteral("line %1 is\n  \"%2\"\ninstead of\n  \"%3\"").arg(i + 1).arg(actual[i], expected[i]);
     }
     if (actual.size() > expected.size())
         return QStringLiteral("extra line %1: \"%2\"").arg(common + 1).arg(actual[common]);
@@ -172,6 +170,7 @@ private slots:
 
 void TestReferenceTexts::lineCounts_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("count");
     QTest::newRow("roman") << romanNumeralsLines() << 33;
@@ -179,6 +178,7 @@ void TestReferenceTexts::lineCounts_data()
     QTest::newRow("eniac") << eniacLines() << 5;
     QTest::newRow("times tables") << timesTablesLines() << 81;
     QTest::newRow("atomic weights") << atomicWeightsLines(monospaceWidth) << 109;
+    // clang-format on
 }
 
 void TestReferenceTexts::lineCounts()
@@ -187,12 +187,12 @@ void TestReferenceTexts::lineCounts()
     QFETCH(int, count);
     QCOMPARE(lines.size(), count);
     for (const QString &line : lines)
-        QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')),
-                 qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')), qPrintable(line));
 }
 
 void TestReferenceTexts::goldenTexts_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("fileName");
     QTest::newRow("roman") << romanNumeralsLines() << QStringLiteral("roman-numerals.txt");
@@ -201,6 +201,7 @@ void TestReferenceTexts::goldenTexts_data()
     QTest::newRow("times tables") << timesTablesLines() << QStringLiteral("times-tables.txt");
     QTest::newRow("atomic weights, monospace")
         << atomicWeightsLines(monospaceWidth) << QStringLiteral("atomic-weights.txt");
+    // clang-format on
 }
 
 // Each text whole, against its golden file.
@@ -223,8 +224,7 @@ void TestReferenceTexts::romanValueLines()
         expected << value;
     expected << 30 << 40 << 50 << 60 << 70 << 80 << 90 << 100 << 500 << 1000;
 
-    static const QRegularExpression form(
-        QStringLiteral(R"(^( *)([0-9,]+) = ([IVXLCDM](?: [IVXLCDM])*)$)"));
+    static const QRegularExpression form(QStringLiteral(R"(^( *)([0-9,]+) = ([IVXLCDM](?: [IVXLCDM])*)$)"));
     const QStringList lines = romanNumeralsLines().mid(3);
     QCOMPARE(lines.size(), expected.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -243,8 +243,7 @@ void TestReferenceTexts::romanValueLines()
         const QString numeral = match.captured(3).remove(QLatin1Char(' '));
         QCOMPARE(romanValue(numeral), value);
         // No letter may appear four times in a row in a standard numeral.
-        QVERIFY2(!numeral.contains(QRegularExpression(QStringLiteral("(.)\\1\\1\\1"))),
-                 qPrintable(numeral));
+        QVERIFY2(!numeral.contains(QRegularExpression(QStringLiteral("(.)\\1\\1\\1"))), qPrintable(numeral));
     }
 }
 
@@ -252,8 +251,7 @@ void TestReferenceTexts::planetsLayout()
 {
     const QStringList lines = planetsGuideLines();
     const QString rule = QStringLiteral("     ") + QString(39, QLatin1Char('-'));
-    QCOMPARE(lines.mid(0, 4),
-             QStringList({rule, QStringLiteral("     GUIDE TO THE STARS"), rule, QString()}));
+    QCOMPARE(lines.mid(0, 4), QStringList({rule, QStringLiteral("     GUIDE TO THE STARS"), rule, QString()}));
     for (const QString &line : lines.mid(4)) {
         QVERIFY2(line.size() <= 35, qPrintable(line));
         QCOMPARE(line.trimmed(), line);
@@ -261,13 +259,11 @@ void TestReferenceTexts::planetsLayout()
     }
     QVERIFY(!lines.last().isEmpty());
 
-    const QStringList names{"MERCURY", "VENUS", "EARTH", "MARS", "JUPITER",
-                            "SATURN", "URANUS", "NEPTUNE", "PLUTO"};
+    const QStringList names{"MERCURY", "VENUS", "EARTH", "MARS", "JUPITER", "SATURN", "URANUS", "NEPTUNE", "PLUTO"};
     const QStringList paragraphs = planetParagraphs();
     QCOMPARE(paragraphs.size(), names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
-        QVERIFY2(paragraphs[i].startsWith(names[i] + QStringLiteral(". Distance")),
-                 qPrintable(paragraphs[i]));
+        QVERIFY2(paragraphs[i].startsWith(names[i] + QStringLiteral(". Distance")), qPrintable(paragraphs[i]));
 }
 
 void TestReferenceTexts::planetsSentences()
@@ -296,8 +292,7 @@ void TestReferenceTexts::eniac()
 
 void TestReferenceTexts::timesTablesBlocks()
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^( *)((\d+) x (\d+) = (\d+))( +)(\d+) x (\d+) = (\d+)$)"));
+    static const QRegularExpression form(QStringLiteral(R"(^( *)((\d+) x (\d+) = (\d+))( +)(\d+) x (\d+) = (\d+)$)"));
     const QStringList lines = timesTablesLines();
     for (int block = 0; block < 6; ++block) {
         const int first = 4 + block * 13;
@@ -315,8 +310,7 @@ void TestReferenceTexts::timesTablesBlocks()
             QCOMPARE(match.captured(8).toInt(), leftTable + 1);
             QCOMPARE(match.captured(9).toInt(), k * (leftTable + 1));
             QCOMPARE(match.capturedLength(1), k < 10 ? 2 : 0);
-            const qsizetype digits =
-                match.capturedLength(3) + match.capturedLength(4) + match.capturedLength(5);
+            const qsizetype digits = match.capturedLength(3) + match.capturedLength(4) + match.capturedLength(5);
             QCOMPARE(match.capturedLength(6), 19 - 2 * digits);
         }
     }
@@ -343,10 +337,12 @@ void TestReferenceTexts::atomicOrderAndNumbers()
 
 void TestReferenceTexts::atomicColumns_data()
 {
+    // clang-format off
     QTest::addColumn<TextWidth>("textWidth");
     QTest::newRow("monospace") << TextWidth(monospaceWidth);
     QTest::newRow("proportional") << proportionalWidth(11);
     QTest::newRow("huge capital P") << proportionalWidth(200);
+    // clang-format on
 }
 
 void TestReferenceTexts::atomicColumns()

@@ -63,6 +63,7 @@ void TestCatalogue::groupsInListOrder()
 
 void TestCatalogue::factorLookup_data()
 {
+    // clang-format off
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("exists");
@@ -85,6 +86,7 @@ void TestCatalogue::factorLookup_data()
     QTest::addRow("celsius code") << 16 << 1 << true << 2.0 << "Celsius to Fahrenheit";
     QTest::addRow("km/h to mph shares 0.621") << 13 << 0 << true << 0.621 << "Kilometers per hour to Miles per hour";
     QTest::addRow("fuel right, lower-case gallons") << 21 << 3 << true << 0.4251 << "Litres per Kilometer to US gallons per mile";
+    // clang-format on
 }
 
 void TestCatalogue::factorLookup()
@@ -98,10 +100,8 @@ void TestCatalogue::factorLookup()
     QCOMPARE(found.has_value(), exists);
     if (exists) {
         QCOMPARE(*found, factor);
-        const auto item = conversionCatalogue()[static_cast<std::size_t>(group)]
-                              .items[static_cast<std::size_t>(index)];
-        QCOMPARE(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())),
-                 caption);
+        const auto item = conversionCatalogue()[static_cast<std::size_t>(group)].items[static_cast<std::size_t>(index)];
+        QCOMPARE(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())), caption);
     }
 }
 
@@ -109,8 +109,7 @@ void TestCatalogue::onlyTemperatureItemsCarryTheCodes()
 {
     for (const auto &group : conversionCatalogue()) {
         for (const auto &item : group.items) {
-            const bool isCode = item.factor == FahrenheitToCelsiusCode
-                                || item.factor == CelsiusToFahrenheitCode;
+            const bool isCode = item.factor == FahrenheitToCelsiusCode || item.factor == CelsiusToFahrenheitCode;
             QCOMPARE(isCode, group.name == "Temperature");
         }
     }

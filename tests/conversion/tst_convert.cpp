@@ -94,6 +94,7 @@ private slots:
 
 void TestConvert::convertText_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("input");
     QTest::addColumn<double>("factor");
     QTest::addColumn<int>("decimals");
@@ -141,6 +142,7 @@ void TestConvert::convertText_data()
     QTest::addRow("malformed: trailing blank") << "2 " << mm << 0 << "51";
     QTest::addRow("malformed: letters only") << "abc" << mm << 0 << " 0";
     QTest::addRow("leading blanks are skipped") << "  -2" << mm << 0 << "-51";
+    // clang-format on
 }
 
 void TestConvert::convertText()
@@ -149,12 +151,12 @@ void TestConvert::convertText()
     QFETCH(double, factor);
     QFETCH(int, decimals);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(conversion::convertText(input.toStdString(), factor, decimals)),
-             expected);
+    QCOMPARE(QString::fromStdString(conversion::convertText(input.toStdString(), factor, decimals)), expected);
 }
 
 void TestConvert::overflowRaisesError_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("input");
     QTest::addColumn<double>("factor");
 
@@ -162,6 +164,7 @@ void TestConvert::overflowRaisesError_data()
     QTest::addRow("input beyond a double") << "1e400" << 0.00091;
     QTest::addRow("input beyond the 64-bit format") << "1e5000" << 0.00091;
     QTest::addRow("Celsius beyond a double") << "1.7e308" << CelsiusToFahrenheit;
+    // clang-format on
 }
 
 void TestConvert::overflowRaisesError()
@@ -180,6 +183,7 @@ void TestConvert::overflowRaisesError()
 
 void TestConvert::parseNumber_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("wellFormed");
@@ -201,6 +205,7 @@ void TestConvert::parseNumber_data()
     QTest::addRow("digits after a bad exponent are dropped") << "4e5x" << 4.0 << false;
     QTest::addRow("second point") << "1.2.3" << 12.0 << false;
     QTest::addRow("unicode digit") << QString::fromUtf8("1\u0663") << 1.0 << false;
+    // clang-format on
 }
 
 void TestConvert::parseNumber()
@@ -215,6 +220,7 @@ void TestConvert::parseNumber()
 
 void TestConvert::formatResult_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("expected");
@@ -232,6 +238,7 @@ void TestConvert::formatResult_data()
     QTest::addRow("scientific carry raises the exponent") << 9.96e300 << 0 << " 1.0E+0301";
     QTest::addRow("scientific, small magnitude") << 0.000123 << -1 << " 1.2E-0004";
     QTest::addRow("positive infinity") << std::numeric_limits<double>::infinity() << 2 << "+Inf";
+    // clang-format on
 }
 
 void TestConvert::formatResult()
@@ -259,7 +266,8 @@ void TestConvert::fixedFormatMatchesExactExpansion()
         const std::string expected = referenceFixed(value, decimals);
         if (actual != expected) {
             QFAIL(qPrintable(QStringLiteral("%1 with %2 places: %3, expected %4")
-                                 .arg(value, 0, 'g', 17).arg(decimals)
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(decimals)
                                  .arg(QString::fromStdString(actual), QString::fromStdString(expected))));
         }
     }

@@ -85,6 +85,7 @@ void TestCalendarPage::startState()
 
 void TestCalendarPage::navigation_data()
 {
+    // clang-format off
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QDate>("expected");
@@ -107,6 +108,7 @@ void TestCalendarPage::navigation_data()
     QTest::addRow("December 3000, next month") << QDate(3000, 12, 1) << "NextMonth" << QDate(3001, 1, 1) << 1 << maximum;
     QTest::addRow("3000, next year") << QDate(3000, 6, 1) << "NextYear" << QDate(3001, 6, 1) << 1 << maximum;
     QTest::addRow("back into the range hides nothing stale") << QDate(1601, 1, 1) << "PreviousMonth" << QDate(1600, 12, 1) << 1 << none;
+    // clang-format on
 }
 
 void TestCalendarPage::navigation()
@@ -187,6 +189,7 @@ void TestCalendarPage::gotoThenEnterWithoutEditing()
 
 void TestCalendarPage::typedDates_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QDate>("expected");
@@ -200,6 +203,7 @@ void TestCalendarPage::typedDates_data()
     QTest::addRow("en_US day 29 as month") << "en_US" << "29022024" << QDate() << "29/02/2024";
     QTest::addRow("ja_JP year first") << "ja_JP" << "20240229" << QDate(2024, 2, 29) << "2024/02/29";
     QTest::addRow("de_DE dots") << "de_DE" << "01031999" << QDate(1999, 3, 1) << "01.03.1999";
+    // clang-format on
 }
 
 void TestCalendarPage::typedDates()

@@ -18,6 +18,7 @@ private slots:
 
 void TestDateBoxFormat::locales_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("text");
@@ -29,6 +30,7 @@ void TestDateBoxFormat::locales_data()
     QTest::addRow("ja_JP year first") << "ja_JP" << "0000/99/99;_" << "2026/12/05";
     QTest::addRow("sv_SE year first with hyphens") << "sv_SE" << "0000-99-99;_" << "2026-12-05";
     QTest::addRow("C month name becomes a number") << "C" << "99 99 0000;_" << "05 12 2026";
+    // clang-format on
 }
 
 void TestDateBoxFormat::locales()
@@ -45,6 +47,7 @@ void TestDateBoxFormat::locales()
 
 void TestDateBoxFormat::reading_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
@@ -70,6 +73,7 @@ void TestDateBoxFormat::reading_data()
     QTest::addRow("year first") << "ja_JP" << "2024/02/29" << QDate(2024, 2, 29);
     QTest::addRow("wrong separator") << "en_GB" << "01.01.2026" << invalid;
     QTest::addRow("too short") << "en_GB" << "1/1/2026" << invalid;
+    // clang-format on
 }
 
 void TestDateBoxFormat::reading()

@@ -112,10 +112,8 @@ void TestPagesDlg::frameAndMenu()
     QStringList captions;
     for (int i = 0; i < pages()->count(); ++i)
         captions << pages()->tabCaption(i);
-    QCOMPARE(captions, QStringList({"&Length", "&Weight", "&Area", "&Volume", "V&elocity",
-                                    "Te&mperatures && Dates",
-                                    "&Pressures, Energy, Power && Fuel Consumption",
-                                    "A&bout the Author"}));
+    QCOMPARE(captions, QStringList({"&Length", "&Weight", "&Area", "&Volume", "V&elocity", "Te&mperatures && Dates",
+                                    "&Pressures, Energy, Power && Fuel Consumption", "A&bout the Author"}));
     QVERIFY(pages()->rowCount() >= 2);
     // Every tab is whole and inside the control.
     for (int i = 0; i < pages()->count(); ++i)
@@ -152,6 +150,7 @@ void TestPagesDlg::groupsStandWhereTheCatalogueSays()
 
 void TestPagesDlg::typing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("text");
@@ -165,6 +164,7 @@ void TestPagesDlg::typing_data()
     QTest::addRow("letters, blanks and Enter discarded") << "a 1\rE2x" << 0 << "12" << "305";
     QTest::addRow("at most 15 characters") << "12345678901234567" << 0 << "123456789012345"
                                            << "3135802440913563";
+    // clang-format on
 }
 
 void TestPagesDlg::typing()
@@ -334,6 +334,7 @@ void TestPagesDlg::temperatureFormulas()
 
 void TestPagesDlg::hostilePaste_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result"); // empty: the overflow box instead
 
@@ -358,6 +359,7 @@ void TestPagesDlg::hostilePaste_data()
     QTest::addRow("plus") << "+" << " 0";
     QTest::addRow("exponent only") << "e5" << " 0";
     QTest::addRow("blanks") << QString(15, QLatin1Char(' ')) << " 0";
+    // clang-format on
 }
 
 // Whatever is pasted, the window shows a result or the overflow box.

@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-
 class TestReferencePanels : public QObject, private WindowFixture
 {
     Q_OBJECT
@@ -64,6 +63,7 @@ void TestReferencePanels::showPage(int index)
 
 void TestReferencePanels::panelCaptions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("page");
@@ -75,6 +75,7 @@ void TestReferencePanels::panelCaptions_data()
     QTest::addRow("Velocity") << "DidYouKnow6" << " Did You Know ? " << "TabSheet5";
     QTest::addRow("Temperatures") << "DidYouKnow7" << " Did you know ? " << "TabSheet6";
     QTest::addRow("About") << "GroupBox3" << "Did You Know? " << "TabSheet8";
+    // clang-format on
 }
 
 void TestReferencePanels::panelCaptions()
@@ -92,6 +93,7 @@ void TestReferencePanels::panelCaptions()
 
 void TestReferencePanels::pressInTextFocusesInput_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("lines");
@@ -102,6 +104,7 @@ void TestReferencePanels::pressInTextFocusesInput_data()
     QTest::addRow("ENIAC") << "Memo3" << 4 << 5 << Qt::LeftButton;
     QTest::addRow("times tables") << "Memo5" << 5 << 81 << Qt::MiddleButton;
     QTest::addRow("atomic weights") << "Memo6" << 7 << 109 << Qt::LeftButton;
+    // clang-format on
 }
 
 void TestReferencePanels::pressInTextFocusesInput()

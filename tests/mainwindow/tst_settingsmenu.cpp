@@ -89,8 +89,7 @@ QPoint TestSettingsMenu::screenCentrePosition() const
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = window->frameGeometry().size();
-    return {std::max(0, (screen.width() - outer.width()) / 2),
-            std::max(0, (screen.height() - outer.height()) / 2)};
+    return {std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2)};
 }
 
 bool TestSettingsMenu::exitWithFileSizeLimit(rlim_t bytes)
@@ -115,11 +114,11 @@ void TestSettingsMenu::menuCaptions()
     QStringList captions;
     for (QAction *item : window->findChild<QMenu *>("Defaults1")->actions())
         captions << item->text();
-    QCOMPARE(captions, QStringList({"  &No Decimal place", "  &1 decimal place", "  &2 decimal places",
-                                    "  &3 decimal places", "  &4 decimal places", "  &5 decimal places",
-                                    "  &6 decimal places", "  &7 decimal places", "  &8 decimal places",
-                                    "  &9 decimal places", "1&0 decmial places",
-                                    "&Display on Screen Center", "&Stay on Top"}));
+    QCOMPARE(captions,
+             QStringList({"  &No Decimal place", "  &1 decimal place", "  &2 decimal places", "  &3 decimal places",
+                          "  &4 decimal places", "  &5 decimal places", "  &6 decimal places", "  &7 decimal places",
+                          "  &8 decimal places", "  &9 decimal places", "1&0 decmial places",
+                          "&Display on Screen Center", "&Stay on Top"}));
 }
 
 void TestSettingsMenu::firstRunUsesDefaults()
@@ -164,6 +163,7 @@ void TestSettingsMenu::secondWindowRestoresEverything()
 
 void TestSettingsMenu::oddStoredValues_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("tickedItem");
     QTest::addColumn<QString>("result");
@@ -181,6 +181,7 @@ void TestSettingsMenu::oddStoredValues_data()
         << QByteArray("[Calvane]\nDecimal Number=  3\nLeft=7 \n") << 3 << "0.000" << QPoint(482, 151);
     QTest::addRow("hexadecimal")
         << QByteArray("[Calvane]\nDecimal Number=$A\nTop=0x20\n") << 10 << "0.0000000000" << QPoint(482, 32);
+    // clang-format on
 }
 
 // Odd values are used as read and written back unchanged by Exit.

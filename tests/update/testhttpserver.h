@@ -18,12 +18,12 @@ class TestHttpServer : public QObject
 public:
     struct Response {
         QByteArray status = "200 OK";
-        QList<QByteArray> headers;  // "Name: value" lines sent as they are
+        QList<QByteArray> headers; // "Name: value" lines sent as they are
         QByteArray body;
-        bool lengthHeader = true;   // add "Content-Length" with the body's size
-        bool neverAnswer = false;   // read the request and stay silent
-        int trickleMs = 0;          // send the body a byte at a time, this far apart
-        qsizetype cutAfter = -1;    // close the connection after this many body bytes
+        bool lengthHeader = true; // add "Content-Length" with the body's size
+        bool neverAnswer = false; // read the request and stay silent
+        int trickleMs = 0; // send the body a byte at a time, this far apart
+        qsizetype cutAfter = -1; // close the connection after this many body bytes
         std::function<void()> onRequest; // runs when the request has been read
     };
 

@@ -52,13 +52,13 @@ QByteArray readFile(const QString &path)
 
 // What a signature can have wrong while its text still parses.
 enum class Fault {
-    OtherKey,         // made by another key that claims the same key id
-    OtherData,        // made over other bytes
+    OtherKey, // made by another key that claims the same key id
+    OtherData, // made over other bytes
     SignatureTampered, // file signature changed, global signature remade to match
     CommentTampered,
     GlobalTampered,
-    KeyIdChanged,     // key id differs, both signatures still good
-    FormSwapped,      // "ED" and "Ed" exchanged
+    KeyIdChanged, // key id differs, both signatures still good
+    FormSwapped, // "ED" and "Ed" exchanged
 };
 
 } // namespace
@@ -99,6 +99,7 @@ void TestMinisign::initTestCase()
 
 void TestMinisign::goodSignatureVerifies_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("prehashed");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("comment");
@@ -115,6 +116,7 @@ void TestMinisign::goodSignatureVerifies_data()
                                                                          << unusualComment;
         QTest::addRow("%s, empty comment", form) << prehashed << QByteArray("x") << QByteArray();
     }
+    // clang-format on
 }
 
 void TestMinisign::goodSignatureVerifies()
@@ -142,6 +144,7 @@ void TestMinisign::goodSignatureVerifies()
 
 void TestMinisign::forgeryFails_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("prehashed");
     QTest::addColumn<Fault>("fault");
 
@@ -158,6 +161,7 @@ void TestMinisign::forgeryFails_data()
         for (const auto &[fault, name] : faults)
             QTest::addRow("%s, %s", prehashed ? "prehashed" : "legacy", name) << prehashed << fault;
     }
+    // clang-format on
 }
 
 void TestMinisign::forgeryFails()
@@ -177,25 +181,15 @@ void TestMinisign::forgeryFails()
         parts = other.signature(data, Comment, !prehashed);
         break;
     }
-    case Fault::OtherData:
-        flipBit(checkedData, 5);
-        break;
+    case Fault::OtherData: flipBit(checkedData, 5); break;
     case Fault::SignatureTampered:
         flipBit(parts.signature, 10);
         pair.signGlobal(parts);
         break;
-    case Fault::CommentTampered:
-        parts.trustedComment = "version=9.9 file=x.sh";
-        break;
-    case Fault::GlobalTampered:
-        flipBit(parts.globalSignature, 20);
-        break;
-    case Fault::KeyIdChanged:
-        flipBit(parts.keyId, 7);
-        break;
-    case Fault::FormSwapped:
-        parts.algorithm = prehashed ? "Ed" : "ED";
-        break;
+    case Fault::CommentTampered: parts.trustedComment = "version=9.9 file=x.sh"; break;
+    case Fault::GlobalTampered: flipBit(parts.globalSignature, 20); break;
+    case Fault::KeyIdChanged: flipBit(parts.keyId, 7); break;
+    case Fault::FormSwapped: parts.algorithm = prehashed ? "Ed" : "ED"; break;
     }
 
     const auto key = parsePublicKey(pair.publicKeyLine());
@@ -213,6 +207,7 @@ void TestMinisign::forgeryFails()
 
 void TestMinisign::unreadableFileFails_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("prehashed");
     QTest::addColumn<QString>("name");
 
@@ -221,6 +216,7 @@ void TestMinisign::unreadableFileFails_data()
         QTest::addRow("%s, missing file", form) << prehashed << QStringLiteral("missing.sh");
         QTest::addRow("%s, folder", form) << prehashed << QStringLiteral("folder");
     }
+    // clang-format on
 }
 
 // The signature is over no bytes, so reading a failed file as empty would pass.
@@ -244,6 +240,7 @@ void TestMinisign::unreadableFileFails()
 
 void TestMinisign::publicKeyLayouts_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
@@ -255,6 +252,7 @@ void TestMinisign::publicKeyLayouts_data()
     QTest::newRow(".pub file, CRLF") << comment + "\r\n" << QByteArray("\r\n");
     QTest::newRow(".pub file, no final newline") << comment + '\n' << QByteArray();
     QTest::newRow(".pub file, bare comment") << QByteArray("untrusted comment:\n") << QByteArray("\n");
+    // clang-format on
 }
 
 void TestMinisign::publicKeyLayouts()
@@ -271,6 +269,7 @@ void TestMinisign::publicKeyLayouts()
 
 void TestMinisign::malformedPublicKeyRejected_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
 
     const auto pair = TestSigningKey::generate();
@@ -292,6 +291,7 @@ void TestMinisign::malformedPublicKeyRejected_data()
     QTest::newRow("comment after key") << line + '\n' + comment;
     QTest::newRow("comment only") << comment;
     QTest::newRow("two key lines") << comment + line + '\n' + line + '\n';
+    // clang-format on
 }
 
 void TestMinisign::malformedPublicKeyRejected()
@@ -302,6 +302,7 @@ void TestMinisign::malformedPublicKeyRejected()
 
 void TestMinisign::signatureLayouts_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("prehashed");
     QTest::addColumn<QByteArray>("comment");
     QTest::addColumn<QByteArrayList>("lineEnds"); // after each of the four lines
@@ -314,6 +315,7 @@ void TestMinisign::signatureLayouts_data()
     QTest::newRow("mixed") << false << Comment << QByteArrayList{"\r\n", "\n", "\r\n", "\n"};
     QTest::newRow("comment kept exactly, CRLF") << true << unusualComment
                                                 << QByteArrayList{"\r\n", "\r\n", "\r\n", "\r\n"};
+    // clang-format on
 }
 
 void TestMinisign::signatureLayouts()
@@ -345,6 +347,7 @@ void TestMinisign::signatureLayouts()
 
 void TestMinisign::malformedSignatureRejected_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
 
     const auto pair = TestSigningKey::generate();
@@ -382,6 +385,7 @@ void TestMinisign::malformedSignatureRejected_data()
     QTest::newRow("global, 65 bytes") << replaced(3, (parts.globalSignature + 'x').toBase64());
     QTest::newRow("global, bad base64") << replaced(3, badGlobalCharacter);
     QTest::newRow("global, empty") << replaced(3, "");
+    // clang-format on
 }
 
 void TestMinisign::malformedSignatureRejected()
@@ -392,11 +396,13 @@ void TestMinisign::malformedSignatureRejected()
 
 void TestMinisign::minisignToolInterop_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("signOptions");
     QTest::addColumn<bool>("prehashed");
 
     QTest::newRow("default (prehashed)") << QStringList() << true;
     QTest::newRow("legacy (-l)") << QStringList{"-l"} << false;
+    // clang-format on
 }
 
 // Keys and signatures made by the real minisign tool.
@@ -417,7 +423,7 @@ void TestMinisign::minisignToolInterop()
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(tool, arguments);
         const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
+                        && process.exitCode() == 0;
         if (!ok)
             qWarning() << "minisign" << arguments << "failed:" << process.readAllStandardError();
         return ok;
@@ -429,8 +435,7 @@ void TestMinisign::minisignToolInterop()
     const QByteArray data = "#!/bin/sh\necho Calvane 4.3\n" + randomBytes(100000);
     QVERIFY(writeFile(filePath, data));
     QVERIFY(run({"-G", "-W", "-p", publicPath, "-s", secretPath}));
-    QVERIFY(run(QStringList{"-S", "-s", secretPath, "-m", filePath, "-t", QString::fromLatin1(Comment)}
-                + signOptions));
+    QVERIFY(run(QStringList{"-S", "-s", secretPath, "-m", filePath, "-t", QString::fromLatin1(Comment)} + signOptions));
 
     const auto key = parsePublicKey(readFile(publicPath));
     const auto signature = parseSignature(readFile(filePath + ".minisig"));

@@ -141,8 +141,7 @@ void TestUpdateCheck::serveRelease(const QByteArray &version)
 {
     server->route("/update.htm", {.body = page(version)});
     server->route("/files/setup.sh", {.body = Release});
-    server->route("/files/setup.sh.minisig",
-                  {.body = key.sign(Release, "version=" + version + " file=setup.sh")});
+    server->route("/files/setup.sh.minisig", {.body = key.sign(Release, "version=" + version + " file=setup.sh")});
 }
 
 QStringList TestUpdateCheck::messageTexts() const
@@ -177,6 +176,7 @@ void TestUpdateCheck::goodUpdateShowsEachStep()
 
 void TestUpdateCheck::outcomes_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<bool>("signatureServed");
     QTest::addColumn<QStringList>("texts");
@@ -189,6 +189,7 @@ void TestUpdateCheck::outcomes_data()
     QTest::addRow("no page values") << QByteArray() << true << QStringList{DownloadError};
     QTest::addRow("download fails its check")
         << QByteArray("4.10") << false << QStringList{question, notice, DownloadError};
+    // clang-format on
 }
 
 // Every outcome closes the message window and ends in its own message; the

@@ -23,6 +23,7 @@ private slots:
 
 void TestUpdatePage::readsValues_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QString>("version");
 
@@ -43,6 +44,7 @@ void TestUpdatePage::readsValues_data()
     QTest::addRow("no closing quote") << QByteArray("<META NAME=\"mxVersion\" CONTENT=\"4.3>") << "";
     QTest::addRow("empty page") << QByteArray() << "";
     QTest::addRow("binary garbage") << QByteArray("\x00\xff META NAME\x00=\"", 16) << "";
+    // clang-format on
 }
 
 void TestUpdatePage::readsValues()
@@ -71,6 +73,7 @@ void TestUpdatePage::readsEveryTag()
 
 void TestUpdatePage::versionRule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<bool>("newer");
@@ -86,6 +89,7 @@ void TestUpdatePage::versionRule_data()
     QTest::addRow("non-numeric component is 0") << "4.2" << "4.beta" << false;
     QTest::addRow("non-numeric current component is 0") << "4.x" << "4.1" << true;
     QTest::addRow("empty offer") << "4.2" << "" << false;
+    // clang-format on
 }
 
 void TestUpdatePage::versionRule()
@@ -98,6 +102,7 @@ void TestUpdatePage::versionRule()
 
 void TestUpdatePage::releaseBinding_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("comment");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("version");
@@ -110,6 +115,7 @@ void TestUpdatePage::releaseBinding_data()
     QTest::addRow("file name with a blank") << QByteArray("version=4.3 file=My Setup.sh") << true << "4.3" << "My Setup.sh" << "";
     QTest::addRow("minisign's default comment") << QByteArray("timestamp:1700000000\tfile:setup.sh") << false << "" << "" << "";
     QTest::addRow("no file") << QByteArray("version=4.3") << false << "" << "" << "";
+    // clang-format on
 }
 
 void TestUpdatePage::releaseBinding()
@@ -130,6 +136,7 @@ void TestUpdatePage::releaseBinding()
 
 void TestUpdatePage::shellWords_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("words");
 
@@ -142,6 +149,7 @@ void TestUpdatePage::shellWords_data()
     QTest::addRow("quotes inside a word") << "--name='A B'C" << QStringList({"--name=A BC"});
     QTest::addRow("empty quoted word") << "'' x" << QStringList({"", "x"});
     QTest::addRow("unterminated quote runs to the end") << "'open x" << QStringList({"open x"});
+    // clang-format on
 }
 
 void TestUpdatePage::shellWords()

@@ -148,9 +148,9 @@ void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
     serveRelease({}, GoodComment);
     QVERIFY(check());
 
-    QCOMPARE(events, eventsUpToQuestion() + QStringList({"information window &OK",
-                                                         "client file name " + destination(),
-                                                         "after download " + destination()}));
+    QCOMPARE(events, eventsUpToQuestion()
+                         + QStringList({"information window &OK", "client file name " + destination(),
+                                        "after download " + destination()}));
     QVERIFY(informationPage.contains("Version 4.3 is out."));
     QCOMPARE(informationAddress, server->url("/update.htm"));
 
@@ -175,6 +175,7 @@ void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
 
 void TestWebUpdate::versions_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<bool>("newer");
 
@@ -183,6 +184,7 @@ void TestWebUpdate::versions_data()
     QTest::addRow("4.1 is older") << QByteArray("4.1") << false;
     QTest::addRow("4.10 is newer") << QByteArray("4.10") << true;
     QTest::addRow("5 is newer") << QByteArray("5") << true;
+    // clang-format on
 }
 
 void TestWebUpdate::versions()
@@ -254,15 +256,41 @@ enum class Stage { Page, BeforeNotice, Download };
 Q_DECLARE_METATYPE(Stage)
 
 enum class Failure {
-    NoServer, NeverAnswers, ErrorPage, SmallLetters, ForwardingLoop, TooManyForwardings, HugePage, LongValue,
-    ForwardingToFile, DownloadFromFile, EmptyName, DotDotName, ParentDirectoryName, AbsoluteName, DriveName,
-    NoLength, TwoLengths, Gzip, BodyShorter, BodyLonger, Trickle, CutMidBody, NoSignature, OtherKey,
-    OtherBytes, TamperedComment, OldReleaseAsNew, OtherParameters, UnboundComment
+    NoServer,
+    NeverAnswers,
+    ErrorPage,
+    SmallLetters,
+    ForwardingLoop,
+    TooManyForwardings,
+    HugePage,
+    LongValue,
+    ForwardingToFile,
+    DownloadFromFile,
+    EmptyName,
+    DotDotName,
+    ParentDirectoryName,
+    AbsoluteName,
+    DriveName,
+    NoLength,
+    TwoLengths,
+    Gzip,
+    BodyShorter,
+    BodyLonger,
+    Trickle,
+    CutMidBody,
+    NoSignature,
+    OtherKey,
+    OtherBytes,
+    TamperedComment,
+    OldReleaseAsNew,
+    OtherParameters,
+    UnboundComment
 };
 Q_DECLARE_METATYPE(Failure)
 
 void TestWebUpdate::failures_data()
 {
+    // clang-format off
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<Stage>("stage");
 
@@ -295,6 +323,7 @@ void TestWebUpdate::failures_data()
     QTest::addRow("older release offered as newer") << Failure::OldReleaseAsNew << Stage::Download;
     QTest::addRow("run parameters not the signed ones") << Failure::OtherParameters << Stage::Download;
     QTest::addRow("comment that binds nothing") << Failure::UnboundComment << Stage::Download;
+    // clang-format on
 }
 
 // Every failure ends with the download error; nothing is started and
@@ -407,9 +436,7 @@ void TestWebUpdate::failures()
         file.cutAfter = 10;
         server->route("/files/setup.sh", file);
         break;
-    case Failure::NoSignature:
-        server->route("/files/setup.sh.minisig", {.status = "404 Not Found", .body = ""});
-        break;
+    case Failure::NoSignature: server->route("/files/setup.sh.minisig", {.status = "404 Not Found", .body = ""}); break;
     case Failure::OtherKey:
         server->route("/files/setup.sh.minisig", {.body = TestSigningKey::generate().sign(Release, good)});
         break;

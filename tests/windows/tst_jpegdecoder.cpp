@@ -40,6 +40,7 @@ void TestJpegDecoder::decodesThePhotograph()
 
 void TestJpegDecoder::damagedDataGivesNoImage_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("data");
 
     QFile file(QStringLiteral(CALVANE_PHOTO));
@@ -60,6 +61,7 @@ void TestJpegDecoder::damagedDataGivesNoImage_data()
     for (qsizetype i = 700; i < scrambled.size() - 2; i += 7)
         scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
     QTest::addRow("scrambled scan data") << scrambled;
+    // clang-format on
 }
 
 void TestJpegDecoder::damagedDataGivesNoImage()

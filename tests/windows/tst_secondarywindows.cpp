@@ -49,8 +49,7 @@ void TestSecondaryWindows::cleanup()
     tearDown();
 }
 
-void TestSecondaryWindows::whileModal(const std::function<void()> &open,
-                                      const std::function<void()> &whileShown)
+void TestSecondaryWindows::whileModal(const std::function<void()> &open, const std::function<void()> &whileShown)
 {
     bool ran = false;
     QTimer::singleShot(0, this, [&] {
