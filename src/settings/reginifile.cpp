@@ -1,11 +1,20 @@
 #include "settings/reginifile.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
+#include <chrono>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settings {
 namespace {
@@ -102,6 +111,118 @@ std::optional<std::uint32_t> digitValue(char c, int base)
     return std::nullopt;
 }
 
+bool hasSection(QByteArray content, const QString &section)
+{
+    if (content.startsWith(Utf8Bom))
+        content.remove(0, Utf8Bom.size());
+    return findSection(splitLines(content), section) >= 0;
+}
+
+// `content` with the value line set: replaced where the section has one,
+// otherwise added to the section, which is added at the end when missing.
+QByteArray withValue(QByteArray content, const QString &section, const QString &name, std::int32_t value,
+                     bool &sectionExisted)
+{
+    const bool bom = content.startsWith(Utf8Bom);
+    if (bom)
+        content.remove(0, Utf8Bom.size());
+    QList<Line> lines = splitLines(content);
+
+    const QByteArray valueLine = name.toUtf8() + '=' + QByteArray::number(value);
+    qsizetype header = findSection(lines, section);
+    sectionExisted = header >= 0;
+    if (!sectionExisted) {
+        lines.append({'[' + section.toUtf8() + ']', false});
+        header = lines.size() - 1;
+    }
+    const qsizetype end = sectionEnd(lines, header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const auto lineName = valueName(lines[i].text);
+        if (lineName && sameName(*lineName, name)) {
+            lines[i].text = valueLine;
+            return (bom ? Utf8Bom : QByteArray()) + joinLines(lines);
+        }
+    }
+    // After the section's last non-empty line, so blank separators stay.
+    qsizetype at = end;
+    while (at > header + 1 && lines[at - 1].text.trimmed().isEmpty())
+        --at;
+    lines.insert(at, {valueLine, lines[header].carriageReturn});
+    return (bom ? Utf8Bom : QByteArray()) + joinLines(lines);
+}
+
+// The whole file; empty when it is missing, nothing when it cannot be read.
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? std::nullopt : std::optional<QByteArray>(QByteArray());
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+// A write holds the lock only to read and rewrite a small file, normally a
+// few milliseconds; a disk busy with syncs or a loaded machine can stretch
+// that to seconds. Giving up early would lose the user's settings at Exit,
+// while waiting only delays it, so the wait is long. A holder that died on
+// this machine is taken over at once: Qt finds its process gone, and an
+// empty lock is handled below. A lock whose owner cannot be checked (taken
+// on another machine sharing the home folder) counts as stale after
+// StaleLockAge, which the wait outlasts.
+constexpr std::chrono::seconds StaleLockAge{30};
+constexpr std::chrono::seconds LockWait{40};
+// QLockFile's own wait first sleeps 100 ms and doubles that each time; a
+// program saving in a loop could keep the lock through every retry. Short
+// tries catch the gaps between its writes.
+constexpr std::chrono::milliseconds LockRetry{5};
+// Qt creates a lock file, flock()s it and writes its process id into it
+// within microseconds. A lock file still empty after EmptyLockAge that no
+// one holds a flock on was left by a program that died in between; Qt would
+// wait out the whole StaleLockAge for it.
+constexpr std::chrono::seconds EmptyLockAge{2};
+
+// Whether the open lock file is empty and has been for EmptyLockAge.
+bool emptyForLong(int fd, struct stat &status)
+{
+    if (::fstat(fd, &status) != 0 || status.st_size != 0)
+        return false;
+    const qint64 changed = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    return QDateTime::currentMSecsSinceEpoch() - changed >= std::chrono::milliseconds(EmptyLockAge).count();
+}
+
+void removeAbandonedEmptyLock(const QString &lockPath)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    struct stat named {};
+    // Looked at before the flock too, so that a lock being made right now is
+    // left alone. While the flock is held no one else removes the file (Qt
+    // flock()s a stale lock before removing it), so the name still means it.
+    if (emptyForLong(fd, opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && emptyForLong(fd, opened)
+        && ::stat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+bool takeLock(QLockFile &lock, const QString &lockPath)
+{
+    lock.setStaleLockTime(StaleLockAge);
+    const QDeadlineTimer deadline(LockWait);
+    do {
+        if (lock.tryLock(LockRetry))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return false;
+        removeAbandonedEmptyLock(lockPath);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 } // namespace
 
 std::optional<std::int32_t> readIntegerText(std::string_view text)
@@ -155,17 +276,14 @@ QString keyFilePath(const QString &keyPath)
 
 TRegIniFile::TRegIniFile(const QString &keyPath) : m_path(keyFilePath(keyPath))
 {
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return;
+    // Open-or-create in one call (O_CREAT without O_EXCL): when two programs
+    // start at once on a missing file, one creates it and the other opens it.
     QFile file(m_path);
-    if (info.exists()) {
-        m_open = file.open(QIODevice::ReadOnly);
-        if (m_open)
-            m_content = file.readAll();
-    } else {
-        m_open = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
+    m_open = file.open(QIODevice::ReadWrite) || file.open(QIODevice::ReadOnly);
+    if (m_open)
+        m_content = file.readAll();
 }
 
 std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &name,
@@ -195,48 +313,33 @@ std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &nam
 
 void TRegIniFile::WriteInteger(const QString &section, const QString &name, std::int32_t value)
 {
-    QByteArray content = m_content;
-    const bool bom = content.startsWith(Utf8Bom);
-    if (bom)
-        content.remove(0, Utf8Bom.size());
-    QList<Line> lines = splitLines(content);
+    const auto failure = [&](bool sectionExisted) {
+        return RegistryError(sectionExisted
+                                 ? QStringLiteral("Failed to set data for '%1'").arg(name).toStdString()
+                                 : QStringLiteral("Failed to create key %1").arg(section).toStdString());
+    };
+    if (!m_open)
+        throw failure(hasSection(m_content, section));
 
-    const Line valueLine{name.toUtf8() + '=' + QByteArray::number(value), false};
-    qsizetype header = findSection(lines, section);
-    const bool sectionExisted = header >= 0;
-    if (!sectionExisted) {
-        lines.append({'[' + section.toUtf8() + ']', false});
-        header = lines.size() - 1;
-    }
-    const qsizetype end = sectionEnd(lines, header);
-    bool replaced = false;
-    for (qsizetype i = header + 1; i < end && !replaced; ++i) {
-        const auto lineName = valueName(lines[i].text);
-        if (lineName && sameName(*lineName, name)) {
-            lines[i].text = valueLine.text;
-            replaced = true;
-        }
-    }
-    if (!replaced) {
-        // After the section's last non-empty line, so blank separators stay.
-        qsizetype at = end;
-        while (at > header + 1 && lines[at - 1].text.trimmed().isEmpty())
-            --at;
-        lines.insert(at, {valueLine.text, lines[header].carriageReturn});
-    }
+    // Read, change and replace under the lock, so that a program saving at
+    // the same time neither loses this line nor has its own lines lost.
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!takeLock(lock, lockPath))
+        throw failure(hasSection(m_content, section));
+    const std::optional<QByteArray> current = readFile(m_path);
+    if (!current)
+        throw failure(hasSection(m_content, section));
+    bool sectionExisted = false;
+    const QByteArray newContent = withValue(*current, section, name, value, sectionExisted);
 
-    const QByteArray newContent = (bom ? Utf8Bom : QByteArray()) + joinLines(lines);
     QSaveFile file(m_path);
     // Qt takes a short write (a full disk, a file size limit) for success;
     // the size check keeps a torn file from replacing the old one.
-    const bool written = m_open && file.open(QIODevice::WriteOnly)
-                         && file.write(newContent) == newContent.size() && file.flush()
-                         && file.size() == newContent.size() && file.commit();
-    if (!written) {
-        throw RegistryError(sectionExisted
-                                ? QStringLiteral("Failed to set data for '%1'").arg(name).toStdString()
-                                : QStringLiteral("Failed to create key %1").arg(section).toStdString());
-    }
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(newContent) == newContent.size()
+                         && file.flush() && file.size() == newContent.size() && file.commit();
+    if (!written)
+        throw failure(sectionExisted);
     m_content = newContent;
 }
 

@@ -29,10 +29,13 @@ std::optional<std::int32_t> readIntegerText(std::string_view text);
 QString keyFilePath(const QString &keyPath);
 
 // The registry key opened for reading and writing integers stored as
-// decimal text. Opening creates the folder and an empty file when missing;
-// when that fails the key stays closed, reads give their defaults and
-// writes fail. Lines the program does not know survive every write, and
-// each write replaces the whole file atomically.
+// decimal text. Opening creates the folder and an empty file when missing
+// (a file that cannot be written opens for reading); when that fails the
+// key stays closed, reads give their defaults and writes fail. Reads use the
+// content as read at opening or at this object's last write. Each write
+// re-reads the file under a lock file beside it (the file's name plus
+// ".lock"), changes its one line and replaces the whole file atomically, so
+// every other line survives, also those other programs wrote meanwhile.
 class TRegIniFile
 {
 public:

@@ -1,11 +1,15 @@
 #include "settings/reginifile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
 #include <memory>
+
+#include <unistd.h>
 
 using settings::TRegIniFile;
 
@@ -31,7 +35,12 @@ private slots:
     void writeCreatesSectionThenReplacesValue();
     void writeKeepsWhatItDoesNotKnow();
     void writeKeepsLineEndsAndByteOrderMark();
+    void writeKeepsWhatOthersWroteSinceOpening_data();
+    void writeKeepsWhatOthersWroteSinceOpening();
+    void twoOpenKeysKeepEachOthersValues();
     void blockedFolderReadsDefaultsAndFailsWrites();
+    void unwritableFileOrFolder_data();
+    void unwritableFileOrFolder();
 
 private:
     QString filePath() const { return home->filePath("Software/Brantwick.ini"); }
@@ -187,6 +196,54 @@ void TestRegIniFile::writeKeepsLineEndsAndByteOrderMark()
     QCOMPARE(readFile(), QByteArray("\xEF\xBB\xBF[Calvane]\r\nTop=6\r\nCenter=1\r\n"));
 }
 
+void TestRegIniFile::writeKeepsWhatOthersWroteSinceOpening_data()
+{
+    QTest::addColumn<QByteArray>("atOpening");
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::addRow("value added") << QByteArray("[Calvane]\nTop=5\n") << QByteArray("[Calvane]\nTop=5\nLeft=300\n")
+                                 << QByteArray("[Calvane]\nTop=6\nLeft=300\n");
+    QTest::addRow("value changed") << QByteArray("[Calvane]\nTop=5\nLeft=300\n")
+                                   << QByteArray("[Calvane]\nTop=5\nLeft=301\n")
+                                   << QByteArray("[Calvane]\nTop=6\nLeft=301\n");
+    QTest::addRow("value removed") << QByteArray("[Calvane]\nTop=5\nLeft=300\n") << QByteArray("[Calvane]\nTop=5\n")
+                                   << QByteArray("[Calvane]\nTop=6\n");
+    QTest::addRow("section created in a new file") << QByteArray() << QByteArray("[Calvane]\nLeft=2\n")
+                                                   << QByteArray("[Calvane]\nLeft=2\nTop=6\n");
+    QTest::addRow("other section added") << QByteArray("[Calvane]\nTop=5\n")
+                                         << QByteArray("[Calvane]\nTop=5\n[Other]\nx=1\n")
+                                         << QByteArray("[Calvane]\nTop=6\n[Other]\nx=1\n");
+    QTest::addRow("line ends and byte order mark changed")
+        << QByteArray("[Calvane]\nTop=5\n") << QByteArray("\xEF\xBB\xBF[Calvane]\r\nTop=5\r\n")
+        << QByteArray("\xEF\xBB\xBF[Calvane]\r\nTop=6\r\n");
+}
+
+void TestRegIniFile::writeKeepsWhatOthersWroteSinceOpening()
+{
+    QFETCH(QByteArray, atOpening);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArray, expected);
+    if (!atOpening.isEmpty())
+        writeFile(atOpening);
+    TRegIniFile registry(Key);
+    QVERIFY(registry.isOpen());
+    writeFile(meanwhile);
+    registry.WriteInteger(Section, "Top", 6);
+    QCOMPARE(readFile(), expected);
+}
+
+void TestRegIniFile::twoOpenKeysKeepEachOthersValues()
+{
+    TRegIniFile first(Key);
+    TRegIniFile second(Key);
+    first.WriteInteger(Section, "Left", 1);
+    second.WriteInteger(Section, "Top", 2);
+    first.WriteInteger(Section, "Center", 3);
+    second.WriteInteger("Other", "Top", 4);
+    QCOMPARE(readFile(), QByteArray("[Calvane]\nLeft=1\nTop=2\nCenter=3\n[Other]\nTop=4\n"));
+}
+
 void TestRegIniFile::blockedFolderReadsDefaultsAndFailsWrites()
 {
     // A plain file where the folder must be: nothing can be created.
@@ -203,6 +260,49 @@ void TestRegIniFile::blockedFolderReadsDefaultsAndFailsWrites()
     } catch (const settings::RegistryError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Failed to create key Calvane"));
     }
+}
+
+void TestRegIniFile::unwritableFileOrFolder_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("folderWritable");
+
+    // A file that cannot be replaced, and a folder where neither the lock
+    // nor the new file can be made.
+    QTest::addRow("read-only file") << false << true;
+    QTest::addRow("read-only folder") << true << false;
+}
+
+void TestRegIniFile::unwritableFileOrFolder()
+{
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, folderWritable);
+    if (::geteuid() == 0)
+        QSKIP("root may write to any file");
+
+    const QByteArray content("[Calvane]\nTop=5\n");
+    writeFile(content);
+    const QString folder = home->filePath("Software");
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(filePath(), fileWritable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(folder, folderWritable ? writable : QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
+
+    TRegIniFile registry(Key);
+    QVERIFY(registry.isOpen());
+    QCOMPARE(registry.ReadInteger(Section, "Top", Default), 5);
+    const auto failureOf = [&](const QString &section, const QString &name) {
+        try {
+            registry.WriteInteger(section, name, 6);
+        } catch (const settings::RegistryError &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QStringLiteral("<no failure>");
+    };
+    QCOMPARE(failureOf(Section, "Top"), QStringLiteral("Failed to set data for 'Top'"));
+    QCOMPARE(failureOf("Other", "Top"), QStringLiteral("Failed to create key Other"));
+    QCOMPARE(readFile(), content);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Brantwick.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestRegIniFile)
