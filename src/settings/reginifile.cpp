@@ -198,8 +198,10 @@ void removeAbandonedEmptyLock(const QString &lockPath)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat opened {};
-    struct stat named {};
+    struct stat opened {
+    };
+    struct stat named {
+    };
     // Looked at before the flock too, so that a lock being made right now is
     // left alone. While the flock is held no one else removes the file (Qt
     // flock()s a stale lock before removing it), so the name still means it.
@@ -286,8 +288,7 @@ TRegIniFile::TRegIniFile(const QString &keyPath) : m_path(keyFilePath(keyPath))
         m_content = file.readAll();
 }
 
-std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &name,
-                                      std::int32_t defaultValue) const
+std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &name, std::int32_t defaultValue) const
 {
     QByteArray content = m_content;
     if (content.startsWith(Utf8Bom))
@@ -314,9 +315,8 @@ std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &nam
 void TRegIniFile::WriteInteger(const QString &section, const QString &name, std::int32_t value)
 {
     const auto failure = [&](bool sectionExisted) {
-        return RegistryError(sectionExisted
-                                 ? QStringLiteral("Failed to set data for '%1'").arg(name).toStdString()
-                                 : QStringLiteral("Failed to create key %1").arg(section).toStdString());
+        return RegistryError(sectionExisted ? QStringLiteral("Failed to set data for '%1'").arg(name).toStdString()
+                                            : QStringLiteral("Failed to create key %1").arg(section).toStdString());
     };
     if (!m_open)
         throw failure(hasSection(m_content, section));
@@ -336,8 +336,8 @@ void TRegIniFile::WriteInteger(const QString &section, const QString &name, std:
     QSaveFile file(m_path);
     // Qt takes a short write (a full disk, a file size limit) for success;
     // the size check keeps a torn file from replacing the old one.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(newContent) == newContent.size()
-                         && file.flush() && file.size() == newContent.size() && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(newContent) == newContent.size() && file.flush()
+                         && file.size() == newContent.size() && file.commit();
     if (!written)
         throw failure(sectionExisted);
     m_content = newContent;

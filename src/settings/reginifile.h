@@ -44,8 +44,7 @@ public:
     bool isOpen() const { return m_open; }
     QString fileName() const { return m_path; }
 
-    std::int32_t ReadInteger(const QString &section, const QString &name,
-                             std::int32_t defaultValue) const;
+    std::int32_t ReadInteger(const QString &section, const QString &name, std::int32_t defaultValue) const;
     // Throws RegistryError: "Failed to create key <section>" when the section
     // is missing and cannot be created, "Failed to set data for '<name>'"
     // when the value cannot be stored.

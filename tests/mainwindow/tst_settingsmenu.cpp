@@ -315,14 +315,18 @@ void TestSettingsMenu::exitFailureWhenNothingCanBeCreated()
 
 void TestSettingsMenu::exitFailureKeepsEarlierValues()
 {
-    store("[Calvane]\n");
+    // A long line of another program's makes the settings file larger than
+    // the lock file written beside it, so the size limit below stops the
+    // third value and nothing before it.
+    const QByteArray otherLine = "; " + QByteArray(1000, 'x') + "\n";
+    store(otherLine + "[Calvane]\n");
     QVERIFY(createWindow());
-    // Files may grow to 40 bytes: room for the first two values only.
-    QVERIFY(exitWithFileSizeLimit(40));
+    const QByteArray firstTwo = otherLine + "[Calvane]\nDecimal Number=0\nLeft=482\n";
+    QVERIFY(exitWithFileSizeLimit(rlim_t(firstTwo.size()) + 4));
 
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("Failed to set data for 'Top'."));
-    QCOMPARE(stored(), QByteArray("[Calvane]\nDecimal Number=0\nLeft=482\n"));
+    QCOMPARE(stored(), firstTwo);
     QVERIFY(window->isVisible());
     // Exit can be chosen again.
     messages.clear();

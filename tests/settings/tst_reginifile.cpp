@@ -77,6 +77,7 @@ QByteArray TestRegIniFile::readFile() const
 
 void TestRegIniFile::readIntegerText_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("value");
@@ -109,6 +110,7 @@ void TestRegIniFile::readIntegerText_data()
     QTest::addRow("blank after sign") << QByteArray("- 5") << false << 0;
     QTest::addRow("fraction") << QByteArray("1.5") << false << 0;
     QTest::addRow("tab is no blank") << QByteArray("\t5") << false << 0;
+    // clang-format on
 }
 
 void TestRegIniFile::readIntegerText()
@@ -116,7 +118,8 @@ void TestRegIniFile::readIntegerText()
     QFETCH(QByteArray, text);
     QFETCH(bool, valid);
     QFETCH(int, value);
-    const auto result = settings::readIntegerText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const auto result = settings::readIntegerText(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     QCOMPARE(result.has_value(), valid);
     if (valid)
         QCOMPARE(*result, value);
@@ -133,6 +136,7 @@ void TestRegIniFile::openingCreatesFolderAndEmptyFile()
 
 void TestRegIniFile::reading_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("left");
 
@@ -155,6 +159,7 @@ void TestRegIniFile::reading_data()
     QTest::addRow("NUL bytes around the section") << QByteArray("\0\0\n[Calvane]\n\0x=1\nLeft=49\n", 26) << 49;
     QTest::addRow("10,000 digits") << "[Calvane]\nLeft=" + QByteArray(10000, '1') + "\n" << Default;
     QTest::addRow("garbage around") << QByteArray("\x01\x02=\xFF\n[Calvane]\n=\n[\nLeft=47\n") << 47;
+    // clang-format on
 }
 
 void TestRegIniFile::reading()
@@ -198,6 +203,7 @@ void TestRegIniFile::writeKeepsLineEndsAndByteOrderMark()
 
 void TestRegIniFile::writeKeepsWhatOthersWroteSinceOpening_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("atOpening");
     QTest::addColumn<QByteArray>("meanwhile");
     QTest::addColumn<QByteArray>("expected");
@@ -217,6 +223,7 @@ void TestRegIniFile::writeKeepsWhatOthersWroteSinceOpening_data()
     QTest::addRow("line ends and byte order mark changed")
         << QByteArray("[Calvane]\nTop=5\n") << QByteArray("\xEF\xBB\xBF[Calvane]\r\nTop=5\r\n")
         << QByteArray("\xEF\xBB\xBF[Calvane]\r\nTop=6\r\n");
+    // clang-format on
 }
 
 void TestRegIniFile::writeKeepsWhatOthersWroteSinceOpening()
@@ -264,6 +271,7 @@ void TestRegIniFile::blockedFolderReadsDefaultsAndFailsWrites()
 
 void TestRegIniFile::unwritableFileOrFolder_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<bool>("folderWritable");
 
@@ -271,6 +279,7 @@ void TestRegIniFile::unwritableFileOrFolder_data()
     // nor the new file can be made.
     QTest::addRow("read-only file") << false << true;
     QTest::addRow("read-only folder") << true << false;
+    // clang-format on
 }
 
 void TestRegIniFile::unwritableFileOrFolder()

@@ -55,7 +55,7 @@ QString failureOf(QProcess &process)
 std::unique_ptr<QTemporaryDir> newConfigHome()
 {
     const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                             : QDir::tempPath();
+                                                                            : QDir::tempPath();
     auto home = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tst_settingsunderfire-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", home->path().toLocal8Bit());
     return home;
@@ -173,10 +173,11 @@ void TestSettingsUnderFire::killedWriterLeavesOldOrNewFile()
             save.start();
             release(*writer);
             const QByteArray line = nextLine(*writer);
-            QVERIFY2(line == "saved", qPrintable(QStringLiteral("run %1, write %2: %3")
-                                                     .arg(run)
-                                                     .arg(i)
-                                                     .arg(line.isEmpty() ? failureOf(*writer) : QString::fromUtf8(line))));
+            QVERIFY2(line == "saved",
+                     qPrintable(QStringLiteral("run %1, write %2: %3")
+                                    .arg(run)
+                                    .arg(i)
+                                    .arg(line.isEmpty() ? failureOf(*writer) : QString::fromUtf8(line))));
             saveMicroseconds = save.nsecsElapsed() / 1000;
             expected[i % Names.size()] = next + i / Names.size();
         }
@@ -277,12 +278,14 @@ void TestSettingsUnderFire::writersReleasedTogetherOnAMissingFileBothSave()
 
 void TestSettingsUnderFire::lockOfADeadWriterIsTakenOver_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("empty");
 
     QTest::addRow("lock with the dead writer's process id") << false;
     // Left by a writer killed after it made the lock and before it wrote
     // its process id; made a few seconds ago, as happens when it was killed.
     QTest::addRow("empty lock") << true;
+    // clang-format on
 }
 
 void TestSettingsUnderFire::lockOfADeadWriterIsTakenOver()
