@@ -29,6 +29,8 @@ TPageControl::TPageControl(QWidget *parent) : QWidget(parent), m_stack(new QStac
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    // The mouse going from a tab down onto the page leaves the tabs.
+    m_stack->installEventFilter(this);
     auto step = [this](int delta) {
         if (count() > 0)
             selectByUser((m_current + delta + count()) % count());
@@ -153,6 +155,9 @@ void TPageControl::paintEvent(QPaintEvent *)
     if (m_current >= 0)
         frame.selectedTabRect = m_tabs[m_current].rect;
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    // The page has the window's face colour, like the group boxes' captions
+    // on it (some styles paint the pane lighter).
+    painter.fillRect(frameRect().adjusted(2, 2, -2, -2), palette().brush(QPalette::Window));
 
     auto drawTab = [&](int i) {
         QStyleOptionTab option;
@@ -164,8 +169,14 @@ void TPageControl::paintEvent(QPaintEvent *)
         option.row = m_tabs[i].row;
         if (i == m_current)
             option.state |= QStyle::State_Selected;
-        if (i == m_hover)
+        if (i == m_hover) {
+            // Hot tracking: the caption under the mouse takes the highlight
+            // colour (the styles here paint a hovered tab like any other).
             option.state |= QStyle::State_MouseOver;
+            const QColor hot = palette().color(QPalette::Highlight);
+            option.palette.setColor(QPalette::WindowText, hot);
+            option.palette.setColor(QPalette::ButtonText, hot);
+        }
         const bool first = i == 0 || m_tabs[i - 1].row != m_tabs[i].row;
         const bool last = i == count() - 1 || m_tabs[i + 1].row != m_tabs[i].row;
         option.position = first && last ? QStyleOptionTab::OnlyOneTab
@@ -178,6 +189,12 @@ void TPageControl::paintEvent(QPaintEvent *)
         painter.setClipRect(option.rect.adjusted(0, 0, 0, 1));
         style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
         painter.restore();
+        if (i == m_current) {
+            // The selected tab opens onto the page, in the same face colour
+            // down through the page frame's top edge.
+            painter.fillRect(option.rect.adjusted(2, 2, -2, 2), palette().brush(QPalette::Window));
+            style()->drawControl(QStyle::CE_TabBarTabLabel, &option, &painter, this);
+        }
     };
     for (int i = 0; i < count(); ++i) {
         if (i != m_current)
@@ -202,17 +219,25 @@ void TPageControl::mousePressEvent(QMouseEvent *event)
 
 void TPageControl::mouseMoveEvent(QMouseEvent *event)
 {
-    const int hover = tabAt(event->position().toPoint());
-    if (hover != m_hover) {
-        m_hover = hover;
-        update();
-    }
+    setHover(tabAt(event->position().toPoint()));
 }
 
 void TPageControl::leaveEvent(QEvent *)
 {
-    if (m_hover != -1) {
-        m_hover = -1;
+    setHover(-1);
+}
+
+bool TPageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_stack && event->type() == QEvent::Enter)
+        setHover(-1);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPageControl::setHover(int index)
+{
+    if (index != m_hover) {
+        m_hover = index;
         update();
     }
 }

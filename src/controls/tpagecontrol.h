@@ -36,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -49,6 +50,7 @@ private:
     void layoutTabs();
     void selectByUser(int index);
     int tabAt(const QPoint &pos) const;
+    void setHover(int index);
     QRect frameRect() const;
 
     QStackedWidget *m_stack;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -38,6 +39,13 @@ void TGroupButton::mouseReleaseEvent(QMouseEvent *event)
 {
     QRadioButton::mouseReleaseEvent(event);
     emit mouseUp(this);
+}
+
+void TGroupButton::focusInEvent(QFocusEvent *event)
+{
+    QRadioButton::focusInEvent(event);
+    if (auto *group = qobject_cast<TRadioGroup *>(parentWidget()))
+        group->updateTabStops();
 }
 
 TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent)
@@ -77,6 +85,12 @@ void TRadioGroup::clearSelection()
     updateTabStop(static_cast<TGroupButton *>(checked));
 }
 
+void TRadioGroup::updateTabStops()
+{
+    for (TGroupButton *button : std::as_const(m_buttons))
+        updateTabStop(button);
+}
+
 void TRadioGroup::updateTabStop(TGroupButton *button)
 {
     button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
@@ -111,5 +125,23 @@ void TRadioGroup::arrangeButtons()
         const int left = (i / perColumn) * buttonWidth + 8;
         const int top = (i % perColumn) * buttonHeight + topMargin;
         m_buttons[i]->setGeometry(left, top, buttonWidth, buttonHeight);
+        fitCaption(m_buttons[i]);
     }
+}
+
+// A caption wider than its button in this machine's font is set a little
+// narrower, so that it never loses its last letters at the group's frame.
+void TRadioGroup::fitCaption(TGroupButton *button)
+{
+    QFont font = this->font();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
+    for (int stretch = 100; stretch >= 80; stretch -= 2) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).boundingRect(button->text()).right() + 1 <= room)
+            break;
+    }
+    button->setFont(font.stretch() == 100 ? QFont() : font);
 }

@@ -21,6 +21,10 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Qt makes a radio button its group's tab stop whenever it takes the
+    // focus, even unselected (a right click gives it the focus); the group
+    // puts the tab stop back on its selected item.
+    void focusInEvent(QFocusEvent *event) override;
 };
 
 // A framed group of radio buttons laid out in columns. `clicked` is raised
@@ -46,8 +50,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class TGroupButton;
+
     void arrangeButtons();
+    void fitCaption(TGroupButton *button);
     void onFocusChanged(QWidget *old, QWidget *now);
+    void updateTabStops();
     static void updateTabStop(TGroupButton *button);
 
     QButtonGroup *m_group;

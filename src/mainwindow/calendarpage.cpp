@@ -3,13 +3,13 @@
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
 #include "controls/tcalendar.h"
+#include "controls/tmaskedit.h"
 #include "controls/tpanel.h"
+#include "controls/tspeedbutton.h"
 #include "mainwindow/dateboxformat.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
 
 namespace {
 
@@ -29,7 +29,7 @@ CalendarPage::CalendarPage(QWidget *page, TodayFunction todayFunction)
     setGeometry(BlockOnPage);
 
     PreviousMonth = makeSpeedButton("PreviousMonth", QStringLiteral("Previo&us Month"), {204, 5, 88, 22});
-    connect(PreviousMonth, &QToolButton::clicked, this, [this] { PrevMonthSpeedButtonClick(); });
+    connect(PreviousMonth, &TSpeedButton::clicked, this, [this] { PrevMonthSpeedButtonClick(); });
 
     MonthYearPanel = new TPanel(this);
     MonthYearPanel->setObjectName(QStringLiteral("MonthYearPanel"));
@@ -40,7 +40,7 @@ CalendarPage::CalendarPage(QWidget *page, TodayFunction todayFunction)
     controls::setTextColor(MonthYearPanel, QColor(255, 0, 0));
 
     NextMonth = makeSpeedButton("NextMonth", QStringLiteral("&Next Month"), {421, 5, 88, 22});
-    connect(NextMonth, &QToolButton::clicked, this, [this] { NextMonthSpeedButtonClick(); });
+    connect(NextMonth, &TSpeedButton::clicked, this, [this] { NextMonthSpeedButtonClick(); });
 
     Calendar1 = new TCalendar(today(), this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
@@ -53,12 +53,12 @@ CalendarPage::CalendarPage(QWidget *page, TodayFunction todayFunction)
     connect(Calendar1, &TCalendar::changed, this, [this] { Calendar1Change(); });
 
     PreviousYear = makeSpeedButton("PreviousYear", QStringLiteral("P&revious Year"), {204, 174, 88, 22});
-    connect(PreviousYear, &QToolButton::clicked, this, [this] { PrevYearSpeedButtonClick(); });
+    connect(PreviousYear, &TSpeedButton::clicked, this, [this] { PrevYearSpeedButtonClick(); });
     TodaysDate = makeSpeedButton("TodaysDate", QStringLiteral("Today's &Date"), {292, 174, 128, 22});
     controls::setTextColor(TodaysDate, QColor(0, 0, 255));
-    connect(TodaysDate, &QToolButton::clicked, this, [this] { TodaysDateClick(); });
+    connect(TodaysDate, &TSpeedButton::clicked, this, [this] { TodaysDateClick(); });
     NextYear = makeSpeedButton("NextYear", QStringLiteral("Next &Year"), {420, 174, 88, 22});
-    connect(NextYear, &QToolButton::clicked, this, [this] { NextYearSpeedButtonClick(); });
+    connect(NextYear, &TSpeedButton::clicked, this, [this] { NextYearSpeedButtonClick(); });
 
     Label2 = new QLabel(QStringLiteral("Click on the GOTO button to select  a Date"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -71,12 +71,13 @@ CalendarPage::CalendarPage(QWidget *page, TodayFunction todayFunction)
 
     RightGoto1 = makeSpeedButton("RightGoto1", QStringLiteral("&Goto Date"), {432, 212, 65, 22});
     controls::setTextColor(RightGoto1, QColor(0, 0, 0));
-    connect(RightGoto1, &QToolButton::clicked, this, [this] { RightGoto1Click(); });
+    connect(RightGoto1, &TSpeedButton::clicked, this, [this] { RightGoto1Click(); });
 
-    DateInput = new QLineEdit(this);
+    DateInput = new TMaskEdit(this);
     DateInput->setObjectName(QStringLiteral("DateInput"));
     place(DateInput, {431, 212, 65, 21});
-    DateInput->setInputMask(calendar::DateBoxFormat::fromLocale(QLocale()).inputMask());
+    // Unfilled optional places show as blanks before the digits.
+    DateInput->setEditMask(calendar::DateBoxFormat::fromLocale(QLocale()).inputMask(), true);
     DateInput->setToolTip(QStringLiteral("Type in date & press Enter"));
     DateInput->setAccessibleName(QStringLiteral("Date"));
     DateInput->installEventFilter(this);
@@ -90,16 +91,12 @@ void CalendarPage::place(QWidget *control, const QRect &onPage)
     control->setGeometry(onPage.translated(-BlockOnPage.topLeft()));
 }
 
-// A button drawn like the classic speed button: never takes the focus; its
-// "&" letter works as an Alt shortcut.
-QToolButton *CalendarPage::makeSpeedButton(const char *name, const QString &caption, const QRect &onPage)
+TSpeedButton *CalendarPage::makeSpeedButton(const char *name, const QString &caption, const QRect &onPage)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new TSpeedButton(this);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     place(button, onPage);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
 

@@ -8,9 +8,9 @@
 
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
-class QToolButton;
+class TSpeedButton;
 class TCalendar;
+class TMaskEdit;
 class TPanel;
 
 // The calendar block of the "Temperatures & Dates" page: the month grid,
@@ -44,7 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolButton *makeSpeedButton(const char *name, const QString &caption, const QRect &onPage);
+    TSpeedButton *makeSpeedButton(const char *name, const QString &caption, const QRect &onPage);
     void place(QWidget *control, const QRect &onPage);
 
     void PrevMonthSpeedButtonClick();
@@ -60,17 +60,17 @@ private:
     void showWarning(const QString &text);
     void showMonthCaption(QDate date, bool withComma);
 
-    QToolButton *PreviousMonth = nullptr;
+    TSpeedButton *PreviousMonth = nullptr;
     TPanel *MonthYearPanel = nullptr;
-    QToolButton *NextMonth = nullptr;
+    TSpeedButton *NextMonth = nullptr;
     TCalendar *Calendar1 = nullptr;
-    QToolButton *PreviousYear = nullptr;
-    QToolButton *TodaysDate = nullptr;
-    QToolButton *NextYear = nullptr;
+    TSpeedButton *PreviousYear = nullptr;
+    TSpeedButton *TodaysDate = nullptr;
+    TSpeedButton *NextYear = nullptr;
     QLabel *Label2 = nullptr;
     TPanel *WarningPanel = nullptr;
-    QToolButton *RightGoto1 = nullptr;
-    QLineEdit *DateInput = nullptr;
+    TSpeedButton *RightGoto1 = nullptr;
+    TMaskEdit *DateInput = nullptr;
 
     QDate GotoDate;
     QString GotoText;

@@ -3,6 +3,7 @@
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
 #include "controls/placement.h"
+#include "controls/tedit.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
 #include "controls/tradiogroup.h"
@@ -57,9 +58,11 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QLineEdit *makeResultStyleBox(QWidget *parent, const char *name, const QColor &color)
+// The input and result boxes: right-aligned, bold, 16 pixels high.
+template <typename Box>
+Box *makeNumberBox(QWidget *parent, const char *name, const QColor &color)
 {
-    auto *box = new QLineEdit(parent);
+    auto *box = new Box(parent);
     box->setObjectName(QLatin1String(name));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setFont(controls::sansSerifFont(16, true));
@@ -135,16 +138,17 @@ void TPagesDlg::buildTopStrip(QWidget *client)
     Panel2->setGeometry(0, 0, ClientWidth, 65);
     Panel2->setAccessibleName(QStringLiteral("Input and result"));
 
-    MemoInput = makeResultStyleBox(Panel2, "MemoInput", QColor(0, 0, 255));
+    MemoInput = makeNumberBox<TEdit>(Panel2, "MemoInput", QColor(0, 0, 255));
     MemoInput->setAccessibleName(QStringLiteral("Input"));
     MemoInput->setGeometry(10, 2, 273, 25);
     MemoInput->setMaxLength(InputMaxLength);
     // Typed text goes through the key filter only; no input method commits.
     MemoInput->setAttribute(Qt::WA_InputMethodEnabled, false);
     MemoInput->installEventFilter(this);
+    connect(MemoInput, &TEdit::keyPress, this, &TPagesDlg::MemoKeyPress);
     connect(MemoInput, &QLineEdit::textChanged, this, [this] { Memo1Change(); });
 
-    MemoOutput = makeResultStyleBox(Panel2, "MemoOutput", QColor(255, 0, 0));
+    MemoOutput = makeNumberBox<QLineEdit>(Panel2, "MemoOutput", QColor(255, 0, 0));
     MemoOutput->setAccessibleName(QStringLiteral("Result"));
     MemoOutput->setGeometry(10, 34, 273, 25);
     MemoOutput->setReadOnly(true);
@@ -377,12 +381,9 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
             KnowClick();
         return true;
     }
-    if (watched == MemoInput) {
-        if (event->type() == QEvent::KeyPress)
-            return MemoKeyPress(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::FocusIn && isEnterReason(static_cast<QFocusEvent *>(event)->reason())) {
-            guarded([this] { ConvertButtonClick(); });
-        }
+    if (watched == MemoInput && event->type() == QEvent::FocusIn
+        && isEnterReason(static_cast<QFocusEvent *>(event)->reason())) {
+        guarded([this] { ConvertButtonClick(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -397,50 +398,20 @@ void TPagesDlg::MemoMouseDown1()
     MemoInput->setFocus();
 }
 
-// The character a key press would type, as the input box's key filter
-// sees it; 0 for keys that type nothing (arrows, Delete, Shift+Insert, ...),
-// which are left to the box.
-static char16_t typedCharacter(const QKeyEvent *event)
+// The key filter: only digits, one point, one minus sign, Backspace and
+// Tab reach the box; a 0 typed into the empty box is dropped.
+void TPagesDlg::MemoKeyPress(char16_t &Key)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
-        return 0;
-    const int key = event->key();
-    if (modifiers & Qt::ControlModifier) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return static_cast<char16_t>(key - Qt::Key_A + 1);
-        return key == Qt::Key_Backspace ? 127 : 0;
-    }
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    default: break;
-    }
-    const QString text = event->text();
-    if (text.isEmpty() || !text.front().isPrint())
-        return 0;
-    return text.front().unicode();
-}
-
-bool TPagesDlg::MemoKeyPress(const QKeyEvent *event)
-{
-    const char16_t key = typedCharacter(event);
-    if (key == 0)
-        return false;
     const QString text = MemoInput->text();
-    if (key == u'0' && text.isEmpty())
-        return true;
-    if (key == 8 || key == 9 || (key >= u'0' && key <= u'9'))
-        return false;
-    if (key == u'.')
-        return text.contains(QLatin1Char('.'));
-    if (key == u'-')
-        return text.contains(QLatin1Char('-'));
-    return true;
+    if (Key == u'0' && text.isEmpty())
+        Key = 0;
+    else if (Key == 8 || Key == 9 || (Key >= u'0' && Key <= u'9'))
+        return;
+    else if (Key == u'.' && !text.contains(QLatin1Char('.')))
+        return;
+    else if (Key == u'-' && !text.contains(QLatin1Char('-')))
+        return;
+    Key = 0;
 }
 
 void TPagesDlg::Memo1Change()

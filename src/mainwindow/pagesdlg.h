@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QWindow;
 class TAboutBox;
+class TEdit;
 class TGroupButton;
 class THelpForm;
 class Tform_Message;
@@ -58,7 +59,7 @@ private:
     void PageControlChange();
     void MemoMouseDown1();
 
-    bool MemoKeyPress(const QKeyEvent *event);
+    void MemoKeyPress(char16_t &Key);
     void Memo1Change();
     void RadioGroupClick(TRadioGroup *sender);
     void RadioButtonMouseUp(TGroupButton *sender);
@@ -78,7 +79,7 @@ private:
     void onFocusWindowChanged(QWindow *now);
 
     QWidget *Panel2 = nullptr;
-    QLineEdit *MemoInput = nullptr;
+    TEdit *MemoInput = nullptr;
     QLineEdit *MemoOutput = nullptr;
     TPanel *Panel3 = nullptr;
     QLabel *Image4 = nullptr;

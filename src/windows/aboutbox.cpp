@@ -2,12 +2,12 @@
 
 #include "controls/appearance.h"
 #include "controls/tpanel.h"
+#include "controls/tspeedbutton.h"
 #include "windows/checkglyph.h"
 #include "windows/jpegdecoder.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QToolButton>
 
 namespace {
 
@@ -21,7 +21,7 @@ QPixmap photograph()
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget *parent) : TModalForm(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Gone fishing"));
@@ -49,14 +49,13 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     Comments->setFont(controls::sansSerifFont(11, true));
     controls::setTextColor(Comments, QColor(255, 0, 0));
 
-    SpeedButton1 = new QToolButton(this);
+    SpeedButton1 = new TSpeedButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(76, 228, 73, 33);
     SpeedButton1->setText(QStringLiteral("OK"));
     SpeedButton1->setIcon(checkGlyph());
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton1, &TSpeedButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
 // The photograph is decoded the first time the window shows, not at start.
@@ -66,7 +65,7 @@ void TAboutBox::showEvent(QShowEvent *event)
         photoLoaded = true;
         PhotoImage->setPixmap(photograph());
     }
-    QDialog::showEvent(event);
+    TModalForm::showEvent(event);
 }
 
 void TAboutBox::SpeedButton1Click()

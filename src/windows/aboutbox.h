@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/tmodalform.h"
 
 class QLabel;
-class QToolButton;
+class TSpeedButton;
 class TPanel;
 
 // The photo window: a framed photograph with a short caption, shown
 // modally; nothing in it takes the keyboard focus.
-class TAboutBox : public QDialog
+class TAboutBox : public TModalForm
 {
     Q_OBJECT
 public:
@@ -23,6 +23,6 @@ private:
     TPanel *Panel1 = nullptr;
     QLabel *PhotoImage = nullptr;
     QLabel *Comments = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    TSpeedButton *SpeedButton1 = nullptr;
     bool photoLoaded = false;
 };

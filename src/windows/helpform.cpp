@@ -42,7 +42,7 @@ const char *const HelpLines[] = {
 
 } // namespace
 
-THelpForm::THelpForm(QWidget *parent) : QDialog(parent)
+THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
 {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Calvane Help"));
@@ -99,9 +99,25 @@ THelpForm::THelpForm(QWidget *parent) : QDialog(parent)
 
 bool THelpForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress)
-        Memo2MouseDown();
-    return QDialog::eventFilter(watched, event);
+    if (watched == Memo1->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: Memo2MouseDown(); return true;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            // Nothing is selected by dragging over the text either.
+            return true;
+        default: break;
+        }
+    }
+    return TModalForm::eventFilter(watched, event);
+}
+
+// Every showing starts on OK, wherever the focus was when it last closed.
+void THelpForm::showEvent(QShowEvent *event)
+{
+    TModalForm::showEvent(event);
+    OKButton->setFocus();
 }
 
 void THelpForm::OKButtonClick()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/tmodalform.h"
 
 class QLabel;
 class QPushButton;
@@ -8,8 +8,9 @@ class QTextEdit;
 class TPanel;
 
 // The help window: a short text on how to use the converter, shown
-// modally; Enter closes it, also after a click in the text.
-class THelpForm : public QDialog
+// modally; Enter closes it, also after a click in the text, which leaves
+// no caret or selection there.
+class THelpForm : public TModalForm
 {
     Q_OBJECT
 public:
@@ -17,6 +18,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void OKButtonClick();

@@ -155,11 +155,15 @@ void TestCalendarPage::mnemonicsClickTheButtons()
     open("en_GB");
     calendar()->setDate(QDate(2026, 5, 10));
     QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(calendar()->date(), QDate(2026, 6, 10));
+    QCOMPARE(calendar()->date(), QDate(2026, 6, 10));
+    // Presses in quick succession step once each.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(calendar()->date(), QDate(2026, 9, 10));
     QTest::keyClick(window.get(), Qt::Key_R, Qt::AltModifier);
-    QTRY_COMPARE(calendar()->date(), QDate(2025, 6, 10));
+    QCOMPARE(calendar()->date(), QDate(2025, 9, 10));
     QTest::keyClick(window.get(), Qt::Key_G, Qt::AltModifier);
-    QTRY_VERIFY(dateInput()->isVisible());
+    QVERIFY(dateInput()->isVisible());
 }
 
 void TestCalendarPage::gotoThenEnterWithoutEditing()
@@ -203,6 +207,10 @@ void TestCalendarPage::typedDates_data()
     QTest::addRow("en_US day 29 as month") << "en_US" << "29022024" << QDate() << "29/02/2024";
     QTest::addRow("ja_JP year first") << "ja_JP" << "20240229" << QDate(2024, 2, 29) << "2024/02/29";
     QTest::addRow("de_DE dots") << "de_DE" << "01031999" << QDate(1999, 3, 1) << "01.03.1999";
+    QTest::addRow("en_GB one-digit day and month") << "en_GB" << "1/1/1500" << QDate(1500, 1, 1) << "_1/_1/1500";
+    QTest::addRow("de_DE one-digit day") << "de_DE" << "2.11.2031" << QDate(2031, 11, 2) << "_2.11.2031";
+    QTest::addRow("en_GB blanks first, then impossible") << "en_GB" << "31/2/2026" << QDate() << "31/_2/2026";
+    QTest::addRow("ja_JP one-digit month") << "ja_JP" << "2024/3/15" << QDate(2024, 3, 15) << "2024/_3/15";
     // clang-format on
 }
 

@@ -5,9 +5,11 @@
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -27,10 +29,17 @@ private slots:
     void typing();
     void leadingZeroKeepsCaret();
     void clipboardShortcutsAreDiscardedButPasteWorks();
+    void modifiedKeysPassTheFilter_data();
+    void modifiedKeysPassTheFilter();
     void clickSelectsExclusivelyAcrossPages();
     void clickOnSelectedItemRecomputes();
     void keyboardSelectionRecomputesOnLeavingGroup();
+    void onlyTheSelectedItemIsATabStop_data();
+    void onlyTheSelectedItemIsATabStop();
     void pageChangeSendsFocusToInput();
+    void tabUnderTheMouseIsHighlighted();
+    void oneFaceColourBehindPagesAndCaptions();
+    void everyItemCaptionFitsItsButton();
     void overflowShowsErrorBoxAndKeepsResult();
     void temperatureFormulas();
     void hostilePaste_data();
@@ -236,6 +245,62 @@ void TestPagesDlg::clipboardShortcutsAreDiscardedButPasteWorks()
     QCOMPARE(output()->text(), QStringLiteral("+Inf"));
 }
 
+void TestPagesDlg::modifiedKeysPassTheFilter_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("strokes"); // "A+" Alt, "M+" Meta, "C+" Ctrl, "G+" AltGr; then the typed character
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+
+    QTest::addRow("Alt+letters discarded") << "1 2 A+q A+z A+k" << "12" << "305";
+    QTest::addRow("Alt+period once only") << "1 A+. A+. 5" << "1.5" << "38";
+    QTest::addRow("Alt+minus once only") << "A+- 2 A+-" << "-2" << "-51";
+    QTest::addRow("Alt+N where no speed button shows") << "7 A+n" << "7" << "178";
+    QTest::addRow("Alt+0 into the empty box") << "A+0 4" << "4" << "102";
+    QTest::addRow("Meta+letter discarded") << "M+a 3" << "3" << "76";
+    QTest::addRow("AltGr as Ctrl+Alt") << "1 C+A+@ C+A+e" << "1" << "25";
+    QTest::addRow("AltGr modifier") << "2 G+\u00b2 G+|" << "2" << "51";
+    // clang-format on
+}
+
+// A key typed with Alt, Meta or AltGr that is no live shortcut types its
+// character only if the key filter lets it through.
+void TestPagesDlg::modifiedKeysPassTheFilter()
+{
+    QFETCH(QString, strokes);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    for (QString stroke : strokes.split(QLatin1Char(' '))) {
+        Qt::KeyboardModifiers modifiers;
+        const std::pair<const char *, Qt::KeyboardModifier> prefixes[] = {{"A+", Qt::AltModifier},
+                                                                          {"M+", Qt::MetaModifier},
+                                                                          {"C+", Qt::ControlModifier},
+                                                                          {"G+", Qt::GroupSwitchModifier}};
+        for (bool found = true; found;) {
+            found = false;
+            for (const auto &[prefix, modifier] : prefixes) {
+                if (stroke.startsWith(QLatin1String(prefix)) && stroke.size() > 2) {
+                    modifiers |= modifier;
+                    stroke.remove(0, 2);
+                    found = true;
+                }
+            }
+        }
+        if (stroke.startsWith(QLatin1String("\\u")))
+            stroke = QChar(stroke.mid(2).toUShort(nullptr, 16));
+        const QChar typed = stroke.front();
+        Qt::Key key = Qt::Key_unknown;
+        if (typed.isLetter() && typed.unicode() < 128)
+            key = Qt::Key(Qt::Key_A + (typed.toUpper().unicode() - 'A'));
+        else if (typed.unicode() < 128)
+            key = Qt::Key(typed.unicode());
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, stroke, modifiers);
+    }
+    QCOMPARE(input()->text(), text);
+    QCOMPARE(output()->text(), result);
+    QCOMPARE(pages()->currentIndex(), 0);
+}
+
 void TestPagesDlg::clickSelectsExclusivelyAcrossPages()
 {
     QTest::keyClicks(input(), "12");
@@ -290,11 +355,132 @@ void TestPagesDlg::keyboardSelectionRecomputesOnLeavingGroup()
     QCOMPARE(output()->text(), QStringLiteral(" 5"));
 }
 
+void TestPagesDlg::onlyTheSelectedItemIsATabStop_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addRow("right click") << "right";
+    QTest::addRow("middle click") << "middle";
+    QTest::addRow("left press dragged off the button") << "drag off";
+}
+
+// However an unselected item got the focus for a moment, the Tab key
+// still comes to the selected item, and Down then selects the next one.
+void TestPagesDlg::onlyTheSelectedItemIsATabStop()
+{
+    QFETCH(QString, gesture);
+    TGroupButton *metersToFeet = item("LengthM2I", 2);
+    if (gesture == "right") {
+        QTest::mouseClick(metersToFeet, Qt::RightButton);
+    } else if (gesture == "middle") {
+        QTest::mouseClick(metersToFeet, Qt::MiddleButton);
+    } else {
+        const QPoint outside(metersToFeet->width() + 40, metersToFeet->height() / 2);
+        QTest::mousePress(metersToFeet, Qt::LeftButton);
+        QTest::mouseMove(metersToFeet, outside);
+        QTest::mouseRelease(metersToFeet, Qt::LeftButton, {}, outside);
+    }
+    QVERIFY(!metersToFeet->isChecked());
+    QVERIFY(item("LengthI2M", 0)->isChecked());
+    QVERIFY(input()->hasFocus());
+
+    QTest::keyClick(input(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), item("LengthI2M", 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), item("LengthI2M", 1));
+    QVERIFY(item("LengthI2M", 1)->isChecked());
+    QCOMPARE(selectedItemCount(), 1);
+}
+
+void TestPagesDlg::tabUnderTheMouseIsHighlighted()
+{
+    TPageControl *control = pages();
+    const QPoint onPage = control->rect().center() + QPoint(0, 60);
+    QTest::mouseMove(control, onPage);
+    const QImage plain = control->grab().toImage();
+    const QRect tab = control->tabRect(2);
+    QTest::mouseMove(control, tab.center());
+    const QImage hovered = control->grab().toImage();
+    QCOMPARE(hovered.size(), plain.size());
+
+    bool tabChanged = false;
+    bool elsewhereChanged = false;
+    const qreal ratio = plain.devicePixelRatio();
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == hovered.pixel(x, y))
+                continue;
+            if (tab.adjusted(-1, -1, 1, 1).contains(QPoint(int(x / ratio), int(y / ratio))))
+                tabChanged = true;
+            else
+                elsewhereChanged = true;
+        }
+    }
+    QVERIFY(tabChanged);
+    QVERIFY(!elsewhereChanged);
+
+    // Away from the tabs, the highlight goes.
+    QTest::mouseMove(control, onPage);
+    QCOMPARE(control->grab().toImage(), plain);
+    QCOMPARE(pages()->currentIndex(), 0);
+}
+
+// The group captions stand on the same colour as the page around them.
+void TestPagesDlg::oneFaceColourBehindPagesAndCaptions()
+{
+    for (int index = 0; index < 8; ++index) {
+        showPage(index);
+        const QImage shot = window->grab().toImage();
+        QWidget *page = pages()->currentPage();
+        QPoint empty(-1, -1);
+        for (int y = 4; y < page->height() - 4 && empty.x() < 0; y += 5) {
+            for (int x = 4; x < page->width() - 4 && empty.x() < 0; x += 5) {
+                if (!page->childAt(x, y))
+                    empty = QPoint(x, y);
+            }
+        }
+        QVERIFY2(empty.x() >= 0, qPrintable(page->objectName()));
+        const QColor face = shot.pixelColor(page->mapTo(window.get(), empty));
+        QCOMPARE(face, window->palette().color(QPalette::Window));
+        for (QGroupBox *box : page->findChildren<QGroupBox *>()) {
+            if (!box->title().startsWith(QLatin1Char(' ')))
+                continue;
+            // The caption's leading blank.
+            const QPoint blank = box->mapTo(window.get(), QPoint(9, 2));
+            QVERIFY2(shot.pixelColor(blank) == face, qPrintable(box->objectName()));
+        }
+    }
+}
+
+// No item caption loses its last letters at its group's frame, whatever
+// the sans-serif font the machine has.
+void TestPagesDlg::everyItemCaptionFitsItsButton()
+{
+    for (int index = 0; index < 7; ++index) {
+        showPage(index);
+        for (TRadioGroup *radioGroup : pages()->currentPage()->findChildren<TRadioGroup *>()) {
+            for (TGroupButton *button : radioGroup->buttons()) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const QRect room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+                // The caption's ink, its last letter's overhang included.
+                const int needed = QFontMetrics(button->font()).boundingRect(button->text()).right() + 1;
+                QVERIFY2(
+                    needed <= room.width(),
+                    qPrintable(
+                        QStringLiteral("%1: needs %2 px, has %3").arg(button->text()).arg(needed).arg(room.width())));
+                QVERIFY2(button->geometry().right() < radioGroup->width() - 2, qPrintable(button->text()));
+            }
+        }
+    }
+}
+
 void TestPagesDlg::pageChangeSendsFocusToInput()
 {
     QTest::keyClicks(input(), "10");
-    QTest::mousePress(item("LengthM2I", 0), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), item("LengthM2I", 0));
+    QTest::keyClick(input(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), item("LengthI2M", 0));
+    output()->setText(QStringLiteral("stale"));
     // Alt+W brings up the Weight page by its mnemonic.
     QTest::keyClick(window.get(), Qt::Key_W, Qt::AltModifier);
     QCOMPARE(pages()->currentIndex(), 1);

@@ -29,6 +29,11 @@ private slots:
     void helpOpensAtMainCornerAndEnterCloses();
     void helpClosesWithEnterAfterClickInText();
     void photoWindowPlaceAndPicture();
+    void escapeDoesNotClose_data();
+    void escapeDoesNotClose();
+    void helpShowsWithFocusOnOkEveryTime();
+    void dragInHelpTextSelectsNothing();
+    void photoOkCentresGlyphAndCaption();
     void messageWindowCentredAndReturnRunsActivation();
 
 private:
@@ -55,6 +60,9 @@ void TestSecondaryWindows::whileModal(const std::function<void()> &open, const s
     QTimer::singleShot(0, this, [&] {
         whileShown();
         ran = true;
+        // A failed check returns early: the window still has to close.
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
     });
     open();
     QVERIFY(ran);
@@ -170,6 +178,107 @@ void TestSecondaryWindows::photoWindowPlaceAndPicture()
                    QTest::mouseClick(ok, Qt::LeftButton);
                });
     QVERIFY(!aboutBox->isVisible());
+}
+
+void TestSecondaryWindows::escapeDoesNotClose_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addRow("help") << "help";
+    QTest::addRow("photo") << "photo";
+}
+
+// These two windows close by their OK or the platform's close request only.
+void TestSecondaryWindows::escapeDoesNotClose()
+{
+    QFETCH(QString, which);
+    QDialog *dialog = which == "help" ? static_cast<QDialog *>(helpForm) : static_cast<QDialog *>(aboutBox);
+    bool stayedOpen = false;
+    whileModal(
+        [&] {
+            if (which == "help")
+                window->findChild<QAction *>("Help1")->trigger();
+            else
+                window->KnowClick();
+        },
+        [&] {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            QTest::keyClick(target, Qt::Key_Escape);
+            stayedOpen = dialog->isVisible();
+            dialog->close();
+        });
+    QVERIFY(stayedOpen);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestSecondaryWindows::helpShowsWithFocusOnOkEveryTime()
+{
+    auto *memo = helpForm->findChild<QTextEdit *>("Memo1");
+    auto *ok = helpForm->findChild<QPushButton *>("OKButton");
+    whileModal([&] { window->findChild<QAction *>("Help1")->trigger(); },
+               [&] {
+                   QTRY_COMPARE(QApplication::focusWidget(), ok);
+                   QTest::keyClick(ok, Qt::Key_Tab);
+                   QCOMPARE(QApplication::focusWidget(), memo);
+                   helpForm->close(); // the platform's close request, the focus left in the text
+               });
+    QVERIFY(!helpForm->isVisible());
+    const int lines = memo->document()->blockCount();
+    whileModal([&] { window->findChild<QAction *>("Help1")->trigger(); },
+               [&] {
+                   QTRY_COMPARE(QApplication::focusWidget(), ok);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+               });
+    QVERIFY(!helpForm->isVisible());
+    QCOMPARE(memo->document()->blockCount(), lines);
+}
+
+void TestSecondaryWindows::dragInHelpTextSelectsNothing()
+{
+    auto *memo = helpForm->findChild<QTextEdit *>("Memo1");
+    whileModal([&] { window->findChild<QAction *>("Help1")->trigger(); },
+               [&] {
+                   QTRY_COMPARE(QApplication::focusWidget(), helpForm->findChild<QPushButton *>("OKButton"));
+                   QWidget *text = memo->viewport();
+                   QTest::mousePress(text, Qt::LeftButton, {}, QPoint(40, 30));
+                   QTest::mouseMove(text, QPoint(200, 90));
+                   QTest::mouseMove(text, QPoint(420, 150));
+                   QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(420, 150));
+                   QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(100, 60));
+                   QVERIFY(!memo->textCursor().hasSelection());
+                   QCOMPARE(QApplication::focusWidget(), helpForm->findChild<QPushButton *>("OKButton"));
+               });
+}
+
+// The photo window's OK shows glyph and caption in the middle of the
+// button: as much room on their left as on their right.
+void TestSecondaryWindows::photoOkCentresGlyphAndCaption()
+{
+    auto *ok = aboutBox->findChild<QToolButton *>("SpeedButton1");
+    const QImage drawn = ok->grab().toImage();
+    const QString text = ok->text();
+    const QIcon icon = ok->icon();
+    ok->setText(QString());
+    ok->setIcon(QIcon());
+    const QImage empty = ok->grab().toImage();
+    ok->setText(text);
+    ok->setIcon(icon);
+
+    int left = drawn.width();
+    int right = -1;
+    for (int y = 4; y < drawn.height() - 4; ++y) {
+        for (int x = 4; x < drawn.width() - 4; ++x) {
+            if (drawn.pixel(x, y) != empty.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY(right > left);
+    const qreal ratio = drawn.devicePixelRatio();
+    const int roomLeft = left;
+    const int roomRight = drawn.width() - 1 - right;
+    QVERIFY2(std::abs(roomLeft - roomRight) <= 2 * ratio,
+             qPrintable(QStringLiteral("%1 px left, %2 px right").arg(roomLeft).arg(roomRight)));
 }
 
 void TestSecondaryWindows::messageWindowCentredAndReturnRunsActivation()

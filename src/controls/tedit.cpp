@@ -1,0 +1,46 @@
+#include "controls/tedit.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+// The character a key press types, as the classic key-press event sees it;
+// 0 for keys that type nothing.
+char16_t typedCharacter(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const int key = event.key();
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return static_cast<char16_t>(key - Qt::Key_A + 1);
+        return key == Qt::Key_Backspace ? 127 : 0;
+    }
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return 0;
+    return text.front().unicode();
+}
+
+} // namespace
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    char16_t key = typedCharacter(*event);
+    if (key != 0) {
+        emit keyPress(key);
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}

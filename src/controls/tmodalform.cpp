@@ -1,0 +1,12 @@
+#include "controls/tmodalform.h"
+
+#include <QKeyEvent>
+
+void TModalForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
