@@ -210,7 +210,7 @@ constexpr std::array<Element, 109> Elements{{
     {"Erbium", "Er", 68, "167.26"},
     {"Europium", "Eu", 63, "151.96"},
     {"Fermium", "Fm", 100, "257"},
-    {"Flourine", "F", 9, "18.9984"},
+    {"Fluorine", "F", 9, "18.9984"},
     {"Francium", "Fr", 87, "223"},
     {"Gadolinium", "Gd", 64, "157.25"},
     {"Gallium", "Ga", 31, "69.72"},
@@ -225,8 +225,8 @@ constexpr std::array<Element, 109> Elements{{
     {"Iridium", "Ir", 77, "192.22"},
     {"Iron", "Fe", 26, "55.847"},
     {"Krypton", "Kr", 36, "83.80"},
-    {"Lanthanium", "La", 57, "138.9055"},
-    {"Lawrenceium", "Lr", 103, "260"},
+    {"Lanthanum", "La", 57, "138.9055"},
+    {"Lawrencium", "Lr", 103, "260"},
     {"Lead", "Pb", 82, "207.2"},
     {"Lithium", "Li", 3, "6.941"},
     {"Lutetium", "Lu", 71, "174.967"},
@@ -252,7 +252,7 @@ constexpr std::array<Element, 109> Elements{{
     {"Potassium", "K", 19, "39.0983"},
     {"Praseodymium", "Pr", 59, "140.9077"},
     {"Promethium", "Pm", 61, "145"},
-    {"Prot0actinium", "Pa", 91, "231.0359"},
+    {"Protactinium", "Pa", 91, "231.0359"},
     {"Radium", "Ra", 88, "226.0254"},
     {"Radon", "Rn", 86, "222"},
     {"Rhenium", "Re", 75, "186.207"},
@@ -371,7 +371,7 @@ QStringList timesTablesLines()
     return lines;
 }
 
-QStringList atomicWeightsLines(const std::function<int(const QString &)> &textWidth)
+QStringList atomicWeightsLines(const std::function<int(const QString &)> &textWidth, AtomicColumns columns)
 {
     constexpr int MinimumDots = 2;
     constexpr int MaximumDots = 19;
@@ -380,10 +380,12 @@ QStringList atomicWeightsLines(const std::function<int(const QString &)> &textWi
     for (const Element &element : Elements)
         lines << QLatin1String(element.name);
 
-    // Each column in turn: it starts where the widest entry puts it with the
-    // fewest dots, and every other line takes the run that comes closest.
+    // Each column in turn: it starts at its wanted place, or where the widest
+    // entry puts it with the fewest dots if that is further right, and every
+    // line takes the run that comes closest.
+    const int wanted[] = {columns.symbol, columns.number, columns.weight};
     for (int column = 1; column <= 3; ++column) {
-        int target = std::numeric_limits<int>::min();
+        int target = wanted[column - 1];
         for (const QString &line : std::as_const(lines))
             target = std::max(target, textWidth(line + QString(MinimumDots, QLatin1Char('.'))));
 

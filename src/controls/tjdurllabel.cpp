@@ -4,8 +4,22 @@
 
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+namespace {
+
+// Whether an address names its scheme: "scheme://..." or "mailto:...". A
+// host with a port ("www.example.com:8080/x") is no scheme, though Qt's
+// address parser takes it for one.
+bool hasScheme(const QString &address)
+{
+    static const QRegularExpression withScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return withScheme.match(address).hasMatch() || address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 TJDUrlLabel::TJDUrlLabel(QWidget *parent) : QLabel(parent)
 {
@@ -67,8 +81,8 @@ void TJDUrlLabel::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     // The desktop needs a scheme; a bare web address is taken as http.
-    QUrl target(address());
-    if (target.scheme().isEmpty())
-        target = QUrl(QStringLiteral("http://") + address());
-    QDesktopServices::openUrl(target); // a failure to open is not reported
+    QString target = address();
+    if (!hasScheme(target))
+        target.prepend(QStringLiteral("http://"));
+    QDesktopServices::openUrl(QUrl(target)); // a failure to open is not reported
 }

@@ -95,23 +95,41 @@ QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design, con
     return memo;
 }
 
-// The atomic weights, their columns lined up in the memo's font. The widths
-// are sums of cached letter widths: measuring each candidate line whole
-// cost a noticeable part of the start-up.
-QStringList atomicWeightsForMemo()
+// Where the heading's words "Symbol", "Atomic #" and "Atomic weight" stand,
+// measured from where the memo's text starts.
+content::AtomicColumns headingColumns(const QLabel *heading, const QPlainTextEdit *memo)
 {
-    const QFontMetrics metrics(controls::narrowSansSerifFont(11));
-    QHash<QChar, int> letterWidths;
-    return content::atomicWeightsLines([&](const QString &text) {
-        int width = 0;
-        for (QChar c : text) {
-            auto known = letterWidths.constFind(c);
-            if (known == letterWidths.constEnd())
-                known = letterWidths.insert(c, metrics.horizontalAdvance(c));
-            width += *known;
-        }
-        return width;
-    });
+    const QString text = heading->text();
+    const QFontMetrics metrics(heading->font());
+    const int textStart = memo->x() + memo->frameWidth() + int(memo->document()->documentMargin());
+    const auto under = [&](const QString &word) {
+        return heading->x() + heading->contentsRect().left() + metrics.horizontalAdvance(text.left(text.indexOf(word)))
+               - textStart;
+    };
+    return {under(QStringLiteral("Symbol")), under(QStringLiteral("Atomic #")), under(QStringLiteral("Atomic weight"))};
+}
+
+// The atomic weights, their columns lined up under the heading's words in
+// the memo's font. The widths are sums of cached letter widths: measuring
+// each candidate line whole cost a noticeable part of the start-up.
+QStringList atomicWeightsForMemo(content::AtomicColumns columns)
+{
+    // Fractional advances, as the memo lays its text out; rounding each
+    // letter would drift by pixels over a line.
+    const QFontMetricsF metrics(controls::narrowSansSerifFont(11));
+    QHash<QChar, qreal> letterWidths;
+    return content::atomicWeightsLines(
+        [&](const QString &text) {
+            qreal width = 0;
+            for (QChar c : text) {
+                auto known = letterWidths.constFind(c);
+                if (known == letterWidths.constEnd())
+                    known = letterWidths.insert(c, metrics.horizontalAdvance(c));
+                width += *known;
+            }
+            return qRound(width);
+        },
+        columns);
 }
 
 void buildLengthPanels(QWidget *page, ReferencePanels &panels)
@@ -129,6 +147,13 @@ void buildLengthPanels(QWidget *page, ReferencePanels &panels)
     panels.Label8->setToolTip(QStringLiteral(" Please sign my guest book "));
     panels.JDUrlLabel1 = makeLink(panels.DidYouKnow2, "JDUrlLabel1", TJDUrlLabel::utCustom,
                                   QStringLiteral(CALVANE_WEB_SITE), {373, 15});
+    // The link completes the address that the centred sentence begins
+    // ("... at http://"): it starts where the sentence ends in this font,
+    // and stays inside the panel's frame.
+    const int sentenceWidth = QFontMetrics(panels.Label8->font()).horizontalAdvance(panels.Label8->text());
+    const int sentenceEnd = panels.Label8->x() + (panels.Label8->width() - sentenceWidth) / 2 + sentenceWidth;
+    const int lastStart = panels.DidYouKnow2->width() - 4 - panels.JDUrlLabel1->width();
+    panels.JDUrlLabel1->move(std::min(sentenceEnd, lastStart), panels.JDUrlLabel1->y());
 }
 
 void buildWeightPanels(QWidget *page, ReferencePanels &panels)
@@ -195,7 +220,9 @@ void buildAboutPage(QWidget *page, ReferencePanels &panels)
     // The whole heading, as an auto-sized label.
     panels.Label10->resize(std::max(216, panels.Label10->sizeHint().width()), 14);
     panels.Memo6 = makeReferenceMemo(panels.GroupBox3, {"Memo6", {8, 50, 226, 164}, true, true, true, "Atomic weights"},
-                                     atomicWeightsForMemo());
+                                     {});
+    panels.Memo6->setPlainText(
+        atomicWeightsForMemo(headingColumns(panels.Label10, panels.Memo6)).join(QLatin1Char('\n')));
 
     panels.Label14 = makeLabel(panels.Panel6, "Label14",
                                QStringLiteral("Thank you for using Calvane. If you have any comments or ideas for "

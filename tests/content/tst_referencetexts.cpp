@@ -339,18 +339,24 @@ void TestReferenceTexts::atomicColumns_data()
 {
     // clang-format off
     QTest::addColumn<TextWidth>("textWidth");
-    QTest::newRow("monospace") << TextWidth(monospaceWidth);
-    QTest::newRow("proportional") << proportionalWidth(11);
-    QTest::newRow("huge capital P") << proportionalWidth(200);
+    QTest::addColumn<QList<int>>("wanted"); // symbol, number and weight columns; none: packed
+    QTest::newRow("monospace") << TextWidth(monospaceWidth) << QList<int>{};
+    QTest::newRow("proportional") << proportionalWidth(11) << QList<int>{};
+    QTest::newRow("huge capital P") << proportionalWidth(200) << QList<int>{};
+    QTest::newRow("monospace under a heading") << TextWidth(monospaceWidth) << QList<int>{20, 30, 40};
+    QTest::newRow("proportional under a heading") << proportionalWidth(11) << QList<int>{130, 190, 260};
+    QTest::newRow("heading narrower than the entries") << proportionalWidth(11) << QList<int>{10, 20, 30};
     // clang-format on
 }
 
 void TestReferenceTexts::atomicColumns()
 {
     QFETCH(TextWidth, textWidth);
+    QFETCH(QList<int>, wanted);
     const int dotWidth = textWidth(QStringLiteral("."));
 
-    const QStringList lines = atomicWeightsLines(textWidth);
+    const AtomicColumns columns = wanted.isEmpty() ? AtomicColumns{} : AtomicColumns{wanted[0], wanted[1], wanted[2]};
+    const QStringList lines = atomicWeightsLines(textWidth, columns);
     QCOMPARE(lines.size(), 109);
     QList<QRegularExpressionMatch> matches;
     for (const QString &line : lines) {
@@ -358,22 +364,25 @@ void TestReferenceTexts::atomicColumns()
         QVERIFY2(matches.last().hasMatch(), qPrintable(line));
     }
 
-    // Symbol, number and weight start within one dot of the column's
-    // rightmost start, except where 19 dots fall short of it; the column is
-    // no further right than the widest entry needs with two dots.
+    // Each column has a place: where it is wanted, or where its widest entry
+    // puts it with two dots if that is further right. Symbol, number and
+    // weight start within one dot of it, except where 19 dots fall short.
     for (int field : {3, 5, 7}) {
-        QList<int> starts;
+        int needed = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            needed = std::max(needed, textWidth(lines[i].left(matches[i].capturedStart(field - 1)) + ".."));
+        const int wantedPlace = wanted.isEmpty() ? 0 : wanted[(field - 3) / 2];
+        const int place = std::max(wantedPlace, needed);
         qsizetype fewestDots = 19;
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            starts << textWidth(lines[i].left(matches[i].capturedStart(field)));
-            fewestDots = std::min(fewestDots, matches[i].capturedLength(field - 1));
+            const int start = textWidth(lines[i].left(matches[i].capturedStart(field)));
+            const qsizetype dots = matches[i].capturedLength(field - 1);
+            fewestDots = std::min(fewestDots, dots);
+            const bool fallsShort = dots == 19 && start < place;
+            QVERIFY2(fallsShort || std::abs(start - place) <= dotWidth, qPrintable(lines[i]));
         }
-        QCOMPARE(fewestDots, qsizetype(2));
-        const int rightmost = *std::max_element(starts.cbegin(), starts.cend());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (matches[i].capturedLength(field - 1) < 19)
-                QVERIFY2(rightmost - starts[i] <= dotWidth, qPrintable(lines[i]));
-        }
+        if (wantedPlace <= needed)
+            QCOMPARE(fewestDots, qsizetype(2));
     }
 }
 

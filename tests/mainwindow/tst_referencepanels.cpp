@@ -8,12 +8,16 @@
 #include "windowfixture.h"
 #include "windows/aboutbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 class TestReferencePanels : public QObject, private WindowFixture
@@ -30,8 +34,12 @@ private slots:
     void pressInTextFocusesInput();
     void eniacTextIsEditableByKeyboard();
     void atomicWeightsScrollButCannotBeEdited();
+    void atomicColumnsStandUnderTheHeading();
     void linksFollowThePointer();
     void linksOpenTheirAddresses();
+    void addressesWithoutSchemeGetHttp_data();
+    void addressesWithoutSchemeGetHttp();
+    void webLinkCompletesTheSentence();
     void tooltips();
     void onlyTheTenthWordOpensThePhoto();
 
@@ -167,6 +175,70 @@ void TestReferencePanels::atomicWeightsScrollButCannotBeEdited()
     QVERIFY(weights->verticalScrollBar()->value() > 0);
 }
 
+// The symbols, numbers and weights start under the heading's words, as
+// laid out on screen, or as near as the widest entry before them allows;
+// no line wraps.
+void TestReferencePanels::atomicColumnsStandUnderTheHeading()
+{
+    showPage(7);
+    auto *heading = window->findChild<QLabel *>("Label10");
+    QPlainTextEdit *weights = memo("Memo6");
+    QWidget *box = heading->parentWidget();
+    const QString headingText = heading->text();
+    const QFontMetrics headingMetrics(heading->font());
+    const auto headingX = [&](const QString &word) {
+        return heading->x() + heading->contentsRect().left()
+               + headingMetrics.horizontalAdvance(headingText.left(headingText.indexOf(word)));
+    };
+    const int headingColumns[] = {headingX("Symbol"), headingX("Atomic #"), headingX("Atomic weight")};
+    const int dotWidth = QFontMetrics(weights->font()).horizontalAdvance(QLatin1Char('.'));
+    const QRegularExpression form(QStringLiteral(R"(^([A-Za-z]+)(\.+)([A-Za-z]+)(\.+)(\d+)(\.+)([\d.]+)$)"));
+
+    // Where each field and the run of dots before it start, on the group box.
+    struct Line {
+        int starts[3];
+        int runStarts[3];
+        qsizetype dots[3];
+        QString text;
+    };
+    QList<Line> lines;
+    QTextDocument *document = weights->document();
+    const int textLeft = weights->viewport()->mapTo(box, QPoint(0, 0)).x() + int(document->documentMargin());
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block); // lays the block out
+        QCOMPARE(block.layout()->lineCount(), 1);
+        const auto match = form.match(block.text());
+        QVERIFY2(match.hasMatch(), qPrintable(block.text()));
+        const QTextLine line = block.layout()->lineAt(0);
+        Line found{{}, {}, {}, block.text()};
+        for (int column = 0; column < 3; ++column) {
+            const int field = 3 + 2 * column;
+            found.starts[column] = textLeft + int(line.cursorToX(int(match.capturedStart(field))));
+            found.runStarts[column] = textLeft + int(line.cursorToX(int(match.capturedStart(field - 1))));
+            found.dots[column] = match.capturedLength(field - 1);
+        }
+        lines << found;
+    }
+    QCOMPARE(lines.size(), 109);
+
+    for (int column = 0; column < 3; ++column) {
+        int needed = 0;
+        for (const Line &line : std::as_const(lines))
+            needed = std::max(needed, line.runStarts[column] + 2 * dotWidth);
+        const int place = std::max(headingColumns[column], needed);
+        for (const Line &line : std::as_const(lines)) {
+            const bool fallsShort = line.dots[column] == 19 && line.starts[column] < place;
+            QVERIFY2(fallsShort || std::abs(line.starts[column] - place) <= dotWidth,
+                     qPrintable(QStringLiteral("%1: column %2 at %3, wanted at %4 (heading word at %5)")
+                                    .arg(line.text)
+                                    .arg(column)
+                                    .arg(line.starts[column])
+                                    .arg(place)
+                                    .arg(headingColumns[column])));
+        }
+    }
+}
+
 void TestReferencePanels::linksFollowThePointer()
 {
     for (const char *name : {"JDUrlLabel1", "JDUrlLabel2"}) {
@@ -195,6 +267,53 @@ void TestReferencePanels::linksOpenTheirAddresses()
     showPage(7);
     QTest::mouseClick(link("JDUrlLabel2"), Qt::LeftButton);
     QCOMPARE(opened.links, QList<QUrl>({QUrl("http://" CALVANE_WEB_SITE), QUrl("mailto:" CALVANE_SUPPORT_MAIL)}));
+}
+
+void TestReferencePanels::addressesWithoutSchemeGetHttp_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("mail");
+    QTest::addColumn<QUrl>("opened");
+    QTest::addRow("bare host and path") << "www.example.com/calvane" << false << QUrl("http://www.example.com/calvane");
+    QTest::addRow("host with a port") << "www.example.com:8080/calvane" << false << QUrl("http://www.example.com:8080/calvane");
+    QTest::addRow("host with a port, no path") << "localhost:8080" << false << QUrl("http://localhost:8080");
+    QTest::addRow("http given") << "http://www.example.com:8080/x" << false << QUrl("http://www.example.com:8080/x");
+    QTest::addRow("https given") << "https://www.example.com/x" << false << QUrl("https://www.example.com/x");
+    QTest::addRow("mail address") << "support@example.com" << true << QUrl("mailto:support@example.com");
+    // clang-format on
+}
+
+// A link's address is handed to the opener with "http://" in front unless
+// it names its scheme.
+void TestReferencePanels::addressesWithoutSchemeGetHttp()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, mail);
+    QFETCH(QUrl, opened);
+    OpenedLinks openedLinks({"http", "https", "mailto", "www.example.com", "localhost"});
+    TJDUrlLabel label;
+    label.URLType = mail ? TJDUrlLabel::utMail : TJDUrlLabel::utCustom;
+    label.URL = url;
+    label.setText(url);
+    label.resize(200, 20);
+    QTest::mouseClick(&label, Qt::LeftButton);
+    QCOMPARE(openedLinks.links, QList<QUrl>{opened});
+}
+
+// "... interesting links at http://" and the link read as one address.
+void TestReferencePanels::webLinkCompletesTheSentence()
+{
+    auto *sentence = window->findChild<QLabel *>("Label8");
+    TJDUrlLabel *web = link("JDUrlLabel1");
+    const int width = QFontMetrics(sentence->font()).horizontalAdvance(sentence->text());
+    QVERIFY(width <= sentence->width());
+    const int sentenceEnd = sentence->x() + (sentence->width() - width) / 2 + width;
+    QVERIFY2(std::abs(web->x() - sentenceEnd) <= 1,
+             qPrintable(QStringLiteral("sentence ends at %1, link starts at %2").arg(sentenceEnd).arg(web->x())));
+    QCOMPARE(web->y(), 15);
+    QVERIFY(web->geometry().right() < window->findChild<QWidget *>("DidYouKnow2")->width() - 2);
+    QCOMPARE(web->width(), web->sizeHint().width());
 }
 
 void TestReferencePanels::tooltips()
