@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -201,6 +202,7 @@ void TestSecondaryWindows::escapeDoesNotClose()
                 window->KnowClick();
         },
         [&] {
+            QTRY_COMPARE(QApplication::activeWindow(), dialog);
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
             QTest::keyClick(target, Qt::Key_Escape);
             stayedOpen = dialog->isVisible();
@@ -240,9 +242,14 @@ void TestSecondaryWindows::dragInHelpTextSelectsNothing()
                    QTRY_COMPARE(QApplication::focusWidget(), helpForm->findChild<QPushButton *>("OKButton"));
                    QWidget *text = memo->viewport();
                    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(40, 30));
-                   QTest::mouseMove(text, QPoint(200, 90));
-                   QTest::mouseMove(text, QPoint(420, 150));
+                   // Moves with the button held down, as a drag sends them.
+                   for (const QPoint to : {QPoint(200, 90), QPoint(420, 150)}) {
+                       QMouseEvent move(QEvent::MouseMove, to, text->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                                        Qt::NoModifier);
+                       QApplication::sendEvent(text, &move);
+                   }
                    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(420, 150));
+                   QVERIFY(!memo->textCursor().hasSelection());
                    QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(100, 60));
                    QVERIFY(!memo->textCursor().hasSelection());
                    QCOMPARE(QApplication::focusWidget(), helpForm->findChild<QPushButton *>("OKButton"));
