@@ -7,6 +7,7 @@
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
 #include "controls/tradiogroup.h"
+#include "controls/windowplacement.h"
 #include "conversion/catalogue.h"
 #include "conversion/convert.h"
 #include "mainwindow/pictures.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -36,6 +38,8 @@ constexpr int ClientWidth = 542;
 constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
 constexpr int DecimalItems = 11;
+// Where the window opens when nothing else says where.
+constexpr QPoint DesignPosition(482, 151);
 
 struct PageDesign {
     const char *name;
@@ -128,7 +132,8 @@ void TPagesDlg::buildFrame(CalendarPage::TodayFunction today)
     connect(updateCheck, &UpdateCheck::messageWindowClosed, this, &TPagesDlg::FormActivate);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(482, 151);
+    placement = new controls::WindowPlacement(this);
+    placement->placeAt(DesignPosition);
 }
 
 void TPagesDlg::buildTopStrip(QWidget *client)
@@ -305,14 +310,21 @@ void TPagesDlg::loadSettings()
 {
     const auto stored = settings::OptionsStore::load(pos());
     Options = stored.options;
-    move(stored.position);
+    // A position where no part of the window lies on any screen (a monitor
+    // unplugged since) would lose the window: it opens on the primary
+    // screen at its design position instead.
+    const QRect frame(stored.position, frameGeometry().size());
+    if (controls::reachableOnSomeScreen(frame))
+        placement->placeAt(stored.position);
+    else
+        placement->placeAt(QGuiApplication::primaryScreen()->geometry().topLeft() + DesignPosition);
     // Odd stored values (such as 2) leave the window normal and unticked.
     if (Options.StayOnTopFlag == 0 || Options.StayOnTopFlag == 1) {
         setWindowFlag(Qt::WindowStaysOnTopHint, Options.StayOnTopFlag == 1);
         StayonTop1->setChecked(Options.StayOnTopFlag == 1);
     }
     if (Options.CenterFlag == 1) {
-        centreAtFirstShowing = true;
+        placement->centre();
         CenteronScreen->setChecked(true);
     }
 }
@@ -344,10 +356,6 @@ bool TPagesDlg::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && !shownOnce) {
         shownOnce = true;
-        if (centreAtFirstShowing) {
-            centreAtFirstShowing = false;
-            controls::moveToScreenCentre(this);
-        }
         // The window becomes the program's focused window at its first
         // showing, also where no window manager hands out the focus.
         activateWindow();
@@ -489,7 +497,11 @@ void TPagesDlg::KnowClick()
 
 void TPagesDlg::Exit1Click()
 {
-    settings::OptionsStore::save(Options, pos());
+    // Where the platform cannot tell the window's position (native Wayland),
+    // the stored one stays: the window never had another.
+    const auto position = controls::platformReportsWindowPosition() ? std::optional(controls::framePosition(this))
+                                                                    : std::nullopt;
+    settings::OptionsStore::save(Options, position);
     close();
 }
 

@@ -21,6 +21,9 @@ class TPageControl;
 class TPanel;
 class TRadioGroup;
 class UpdateCheck;
+namespace controls {
+class WindowPlacement;
+}
 
 // The main window: the input and result boxes, the banner, the eight
 // pages of conversions and reference material, and the menu bar.
@@ -108,8 +111,8 @@ private:
     // The options that persist between runs: DecimalNumber, CenterFlag and
     // StayOnTopFlag.
     settings::WindowOptions Options;
-    // Screen-centre placement, applied once at the first showing.
-    bool centreAtFirstShowing = false;
+    // Where the window's frame goes at the first showing.
+    controls::WindowPlacement *placement = nullptr;
     bool shownOnce = false;
     bool activatedOnce = false;
     // Whether the focus, when it comes back, comes from a non-modal window

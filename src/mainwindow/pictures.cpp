@@ -1,15 +1,38 @@
 #include "mainwindow/pictures.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The screens' sharpest pixel ratio, whole: pictures are drawn at it so that
+// they stay crisp on a scaled screen.
+int pictureScale()
+{
+    return std::max(1, static_cast<int>(std::ceil(qApp->devicePixelRatio())));
+}
+
+// A transparent picture of `width` x `height` pixels as laid out, drawn in
+// those units at the screens' pixel ratio.
+QPixmap canvas(int width, int height)
+{
+    const int scale = pictureScale();
+    QPixmap pixmap(width * scale, height * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+} // namespace
 
 QPixmap bannerIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = canvas(32, 32);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -43,8 +66,7 @@ QPixmap bannerIcon()
 
 QPixmap mailIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = canvas(32, 32);
     QPainter painter(&pixmap);
     painter.setPen(QPen(QColor(0, 0, 128), 1));
     painter.setBrush(QColor(255, 255, 255));
@@ -86,25 +108,30 @@ QImage flatUnionFlag(int width, int height)
 
 QPixmap unionFlag()
 {
-    QImage picture(68, 50, QImage::Format_ARGB32_Premultiplied);
+    const int scale = pictureScale();
+    QImage picture(68 * scale, 50 * scale, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     // The flag waves: each column drops along a sine, the farther from the
     // pole, the more.
-    const QImage flag = flatUnionFlag(58, 30);
-    for (int x = 0; x < flag.width(); ++x) {
-        const int drop = static_cast<int>(std::lround(3.0 * std::sin(x / 9.0) * x / flag.width() + x / 12.0));
-        for (int y = 0; y < flag.height(); ++y) {
-            const int shade = static_cast<int>(std::lround(18 * std::cos(x / 9.0)));
-            QColor c = flag.pixelColor(x, y);
+    const QImage flag = flatUnionFlag(58 * scale, 30 * scale);
+    for (int column = 0; column < flag.width(); ++column) {
+        const double x = double(column) / scale;
+        const double drop = 3.0 * std::sin(x / 9.0) * x / 58 + x / 12.0;
+        const int shade = static_cast<int>(std::lround(18 * std::cos(x / 9.0)));
+        const int down = static_cast<int>(std::lround(drop * scale));
+        for (int row = 0; row < flag.height(); ++row) {
+            QColor c = flag.pixelColor(column, row);
             c = c.lighter(100 + shade);
-            picture.setPixelColor(8 + x, 3 + y + drop, c);
+            picture.setPixelColor(8 * scale + column, 3 * scale + row + down, c);
         }
     }
+    picture.setDevicePixelRatio(scale);
     QPainter painter(&picture);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(120, 80, 40));
     painter.drawRect(QRect(4, 1, 3, 49)); // the pole
     painter.setBrush(QColor(200, 170, 40));
     painter.drawEllipse(QRect(3, 0, 5, 4)); // its knob
+    painter.end();
     return QPixmap::fromImage(picture);
 }

@@ -27,12 +27,14 @@ OptionsStore::Stored OptionsStore::load(QPoint position)
     return stored;
 }
 
-void OptionsStore::save(const WindowOptions &options, QPoint position)
+void OptionsStore::save(const WindowOptions &options, std::optional<QPoint> position)
 {
     TRegIniFile registry(KeyPath);
     registry.WriteInteger(Section, DecimalNumberName, options.DecimalNumber);
-    registry.WriteInteger(Section, LeftName, position.x());
-    registry.WriteInteger(Section, TopName, position.y());
+    if (position) {
+        registry.WriteInteger(Section, LeftName, position->x());
+        registry.WriteInteger(Section, TopName, position->y());
+    }
     registry.WriteInteger(Section, CenterName, options.CenterFlag);
     registry.WriteInteger(Section, StayOnTopName, options.StayOnTopFlag);
 }

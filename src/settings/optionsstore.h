@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 namespace settings {
 
 // Loads and saves the window options and the window's position in the
@@ -23,9 +25,11 @@ public:
     // (0, or `position` for Left and Top). Creates the key when missing.
     static Stored load(QPoint position);
 
-    // Writes the five values in order. Throws RegistryError at the first
-    // value that cannot be stored; the ones before it stay written.
-    static void save(const WindowOptions &options, QPoint position);
+    // Writes the five values in order; Left and Top only with a position
+    // (without one, the stored position stays as it is). Throws
+    // RegistryError at the first value that cannot be stored; the ones
+    // before it stay written.
+    static void save(const WindowOptions &options, std::optional<QPoint> position);
 };
 
 } // namespace settings

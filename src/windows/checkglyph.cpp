@@ -5,9 +5,10 @@
 
 namespace {
 
-QPixmap drawCheck(const QColor &color)
+QPixmap drawCheck(const QColor &color, int scale)
 {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(16 * scale, 16 * scale);
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -27,8 +28,11 @@ QPixmap drawCheck(const QColor &color)
 
 QIcon checkGlyph()
 {
+    // Drawn for plain and for doubled screens; the icon picks the sharper.
     QIcon icon;
-    icon.addPixmap(drawCheck(QColor(220, 0, 0)), QIcon::Normal);
-    icon.addPixmap(drawCheck(QColor(160, 160, 160)), QIcon::Disabled);
+    for (int scale : {1, 2}) {
+        icon.addPixmap(drawCheck(QColor(220, 0, 0), scale), QIcon::Normal);
+        icon.addPixmap(drawCheck(QColor(160, 160, 160), scale), QIcon::Disabled);
+    }
     return icon;
 }

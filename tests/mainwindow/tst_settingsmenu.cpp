@@ -175,8 +175,12 @@ void TestSettingsMenu::oddStoredValues_data()
         << QByteArray("[Calvane]\nDecimal Number=-1\n") << -1 << " 0.0E+0000" << QPoint(482, 151);
     QTest::addRow("stay on top 2: normal window")
         << QByteArray("[Calvane]\nStayOnTop=2\n") << 0 << " 0" << QPoint(482, 151);
-    QTest::addRow("center 5: stored position, even off screen")
-        << QByteArray("[Calvane]\nCenter=5\nLeft=3000\nTop=5000\n") << 0 << " 0" << QPoint(3000, 5000);
+    QTest::addRow("center 5: stored position, partly off the screen")
+        << QByteArray("[Calvane]\nCenter=5\nLeft=600\nTop=450\n") << 0 << " 0" << QPoint(600, 450);
+    QTest::addRow("position off every screen: design position")
+        << QByteArray("[Calvane]\nLeft=3000\nTop=5000\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("just off the right edge: design position")
+        << QByteArray("[Calvane]\nLeft=800\nTop=0\n") << 0 << " 0" << QPoint(482, 151);
     QTest::addRow("blanks before digits read, after digits default")
         << QByteArray("[Calvane]\nDecimal Number=  3\nLeft=7 \n") << 3 << "0.000" << QPoint(482, 151);
     QTest::addRow("hexadecimal")
