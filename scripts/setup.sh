@@ -30,6 +30,12 @@ packages=(
     pkg-config
     xvfb
     xauth
+    xdotool
+    x11-utils
+    openbox
+    metacity
+    weston
+    qt6-wayland
     dbus
     at-spi2-core
     python3-pyatspi

@@ -5,7 +5,9 @@
 
 int main(int argc, char *argv[])
 {
+    const auto undoPlatformChoice = preferX11WhereReachable();
     TApplication application(argc, argv);
+    undoPlatformChoice();
     application.setTitle(QLatin1String(version::ApplicationTitle));
 
     const ProgramWindows windows = createProgramWindows();

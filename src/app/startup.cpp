@@ -5,6 +5,15 @@
 #include "windows/form_message.h"
 #include "windows/helpform.h"
 
+std::function<void()> preferX11WhereReachable()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return [] {};
+    // Qt tries the platforms of the list in turn.
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return [] { qunsetenv("QT_QPA_PLATFORM"); };
+}
+
 ProgramWindows createProgramWindows(CalendarPage::TodayFunction today)
 {
     ProgramWindows windows;

@@ -3,23 +3,26 @@
 #include <QObject>
 #include <QPoint>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
 
-// Places a top-level window's outer frame at its first showing: at a given
-// position, or centred on the primary screen. Under a window manager the
-// frame's size is known only once the manager has framed the window, and
-// some managers put the inner window where the frame was asked for; so the
-// placement is made once more when the frame is known, and the frame lands
-// where it should, start after start.
 namespace controls {
 
+// Places a top-level window's outer frame at its first showing: at a given
+// position, or centred on the primary screen. Under a window manager the
+// frame's size is known only once the manager has framed the window (some
+// change it on the way), and some managers put the inner window where the
+// frame was asked for; so the frame is checked again as the window settles
+// and placed once more where needed, and it lands where it should, start
+// after start.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
 public:
     explicit WindowPlacement(QWidget *window);
+    ~WindowPlacement() override;
 
     // The frame's top-left corner; moves the window at once as well.
     void placeAt(QPoint framePosition);
@@ -30,15 +33,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class FrameWatch;
+
+    QPoint wanted() const;
     void apply();
     void checkFrame();
+    void stopWatching();
 
     QWidget *m_window;
     QObject *m_platformWindow = nullptr;
+    std::unique_ptr<FrameWatch> m_frameWatch;
     std::optional<QPoint> m_position; // none: centred
-    bool m_shown = false;
     int m_corrections = 0;
-    bool m_applyPending = false;
+    bool m_shown = false;
+    bool m_watching = true;
+    bool m_checkPending = false;
 };
 
 } // namespace controls

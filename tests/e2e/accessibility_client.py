@@ -10,57 +10,7 @@ import time
 
 import pyatspi
 
-
-def log(text):
-    print(text, flush=True)
-
-
-def wait_for(what, find, seconds=60.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.1)
-    raise SystemExit(f"FAIL: {what} not found within {seconds} s")
-
-
-def descendants(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from descendants(child, depth + 1)
-
-
-def find(root, role, name):
-    roles = role if isinstance(role, tuple) else (role,)
-    for node in descendants(root):
-        try:
-            if node.getRole() in roles and node.name == name:
-                return node
-        except Exception:
-            continue
-    return None
-
-
-def main_window():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None:
-            continue
-        for window in app:
-            if window is not None and window.name == "Calvane v4.3":
-                return window
-    return None
-
-
-def text_of(node):
-    return node.queryText().getText(0, -1)
+from calvane_e2e import MENU_ROLES, choose_exit, find, log, main_window, text_of, wait_for
 
 
 def click(node):
@@ -74,16 +24,9 @@ def type_text(text):
         time.sleep(0.05)
 
 
-def expect(what, get, wanted, seconds=60.0):
-    deadline = time.monotonic() + seconds
-    value = None
-    while time.monotonic() < deadline:
-        value = get()
-        if value == wanted:
-            log(f"ok: {what} = {value!r}")
-            return
-        time.sleep(0.1)
-    raise SystemExit(f"FAIL: {what} is {value!r}, expected {wanted!r}")
+def expect(what, get, wanted):
+    wait_for(f"{what} = {wanted!r}", lambda: True if get() == wanted else None)
+    log(f"ok: {what} = {wanted!r}")
 
 
 def main():
@@ -106,16 +49,14 @@ def main():
     expect("the result", lambda: text_of(result_box), " 4")
     expect("the input box's description", lambda: input_box.description, " 4")
 
-    menu_roles = (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
-    settings = wait_for("the Settings menu", lambda: find(window, menu_roles, "Settings"))
+    settings = wait_for("the Settings menu", lambda: find(window, MENU_ROLES, "Settings"))
     click(settings)
-    two = wait_for("\"  2 decimal places\"", lambda: find(settings, menu_roles, "  2 decimal places"))
+    two = wait_for("\"  2 decimal places\"", lambda: find(settings, MENU_ROLES, "  2 decimal places"))
     two.queryAction().doAction(0)
     expect("the result", lambda: text_of(result_box), "3.66")
     expect("the input box's description", lambda: input_box.description, "3.66")
 
-    exit_item = wait_for("\"Exit\"", lambda: find(window, menu_roles, "Exit"))
-    exit_item.queryAction().doAction(0)
+    choose_exit(window)
 
     def saved():
         try:

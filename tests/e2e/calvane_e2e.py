@@ -1,0 +1,162 @@
+"""Helpers for driving Calvane end to end: through the accessibility bus
+(as a screen reader would) and, on X, reading where the window really is.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+TITLE = "Calvane v4.3"
+MENU_ROLES = (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+SETTINGS_VALUES = ("Decimal Number", "Left", "Top", "Center", "StayOnTop")
+
+
+def log(text):
+    print(text, flush=True)
+
+
+def fail(text):
+    log(f"FAIL: {text}")
+    sys.exit(1)
+
+
+def wait_for(what, find, seconds=60.0):
+    """Polls `find` until it gives something other than None; the limit is
+    only there to fail a test that would otherwise hang. `what` may be a
+    function that words the failure."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    fail(f"{what() if callable(what) else what} not seen within {seconds} s")
+
+
+def descendants(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from descendants(child, depth + 1)
+
+
+def find(root, role, name):
+    roles = role if isinstance(role, tuple) else (role,)
+    for node in descendants(root):
+        try:
+            if node.getRole() in roles and node.name == name:
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def main_window(pid=None):
+    """The main window of the program with process id `pid` (any, if None)."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        try:
+            if pid is not None and app.get_process_id() != pid:
+                continue
+            for window in app:
+                if window is not None and window.name == TITLE:
+                    return window
+        except Exception:
+            continue
+    return None
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def do_action(node):
+    node.queryAction().doAction(0)
+
+
+def choose_from_settings_menu(window, caption):
+    settings = wait_for("the Settings menu", lambda: find(window, MENU_ROLES, "Settings"))
+    do_action(settings)  # opens it
+    item = wait_for(f"\"{caption}\"", lambda: find(settings, MENU_ROLES, caption))
+    do_action(item)
+
+
+def choose_exit(window):
+    exit_item = wait_for("\"Exit\"", lambda: find(window, MENU_ROLES, "Exit"))
+    do_action(exit_item)
+
+
+def start_program(program, config_home, extra_env=None, unset=()):
+    env = dict(os.environ)
+    env.update({"XDG_CONFIG_HOME": config_home, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    env.update(extra_env or {})
+    for name in unset:
+        env.pop(name, None)
+    log_file = open(os.path.join(config_home, f"program-{time.monotonic_ns()}.log"), "w")
+    return subprocess.Popen([program], env=env, stdout=log_file, stderr=subprocess.STDOUT)
+
+
+def wait_for_exit(process, seconds=120.0):
+    """Exit ends the program; a sanitizer build's leak check at exit can
+    take a while on a loaded machine."""
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail(f"the program (pid {process.pid}) did not end within {seconds} s after Exit")
+
+
+def settings_file(config_home):
+    return os.path.join(config_home, "Software", "Brantwick.ini")
+
+
+def write_settings(config_home, lines):
+    os.makedirs(os.path.join(config_home, "Software"), exist_ok=True)
+    with open(settings_file(config_home), "w", encoding="utf-8") as f:
+        f.write("".join(line + "\n" for line in lines))
+
+
+def read_settings(config_home):
+    """The [Calvane] section as a dict of texts."""
+    values = {}
+    section = None
+    with open(settings_file(config_home), encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("["):
+                section = line.strip("[]")
+            elif section == "Calvane" and "=" in line:
+                name, text = line.split("=", 1)
+                if name in values:
+                    fail(f"\"{name}\" twice in the settings file")
+                values[name] = text
+    return values
+
+
+def x_frame(pid):
+    """The outer frame (x, y, width, height) of the program's main window as
+    the X server has it, or None while it is not shown."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", f"^{re.escape(TITLE)}$"],
+                         capture_output=True, text=True).stdout.split()
+    for window_id in ids:
+        info = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
+        fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+                                 info, re.MULTILINE))
+        if len(fields) < 4 or "IsViewable" not in info:
+            continue
+        extents = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
+                                 capture_output=True, text=True).stdout
+        numbers = [int(n) for n in re.findall(r"\d+", extents.split("=", 1)[1])] if "=" in extents else [0, 0, 0, 0]
+        left, right, top, bottom = numbers
+        return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
+                int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+    return None
