@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one recompute (parse, factor, format) beside a floor made of the
 // C library's own parse and fixed format on the same inputs.
 #include "conversion/catalogue.h"

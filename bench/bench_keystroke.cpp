@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One keystroke's whole path in the real main window: key filter, change
 // handler, focus bounce, recompute and result text. Prints the median and
 // the 99th percentile over many keystrokes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian package of the program: `cpack -G DEB` in the build folder makes
 # calvane_<version>_<arch>.deb from everything `cmake --install` installs.
 
@@ -5,12 +6,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME calvane)
 set(CPACK_PACKAGE_VENDOR Brantwick)
 set(CPACK_PACKAGE_CONTACT "Brantwick <${CALVANE_SUPPORT_MAIL}>")
-# Debian versions carry three parts; PROJECT_VERSION has two (4.3 -> 4.3.0).
-if("${PROJECT_VERSION_PATCH}" STREQUAL "")
-    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0)
-else()
-    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
-endif()
+# The version the changelog in packaging/ names too.
+set(CPACK_PACKAGE_VERSION ${CALVANE_PACKAGE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "units converter for imperial, US and metric measurements")
 set(CPACK_PACKAGE_DESCRIPTION
 "Calvane converts measurements between imperial, US and metric units:

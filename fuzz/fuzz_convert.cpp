@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the number rules: conversion::convertText on arbitrary
 // text, with a number of decimals and a catalogue factor taken from the
 // first two input bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the minisign key and signature readers and the check.
 //
 // The first byte picks where the rest splits into a key part and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the settings file: the input is the whole content of
 // $XDG_CONFIG_HOME/Software/Brantwick.ini.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the update-information page reader and the release
 // binding of a signature's trusted comment.
 //

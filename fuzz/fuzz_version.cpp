@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the version comparison update::isNewerVersion. The input
 // is the current version, a line feed, then the offered version.
 //

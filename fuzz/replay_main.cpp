@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's LLVMFuzzerTestOneInput once on every file given on
 // the command line (folders are walked recursively), so the corpus can be
 // replayed as an ordinary test with any compiler. A failed property aborts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the photo window's picture (a river bank on a summer day with the
 # author in it) and writes it as a baseline JFIF JPEG, 320 x 288, three
 # colour components. The result is committed; run this only to redraw it.

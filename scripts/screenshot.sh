@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's screenshot of the main window: starts the built program
 # under Xvfb with settings of its own, types a number, picks a conversion and
 # captures the window. Needs xvfb, xdotool and imagemagick (Debian packages).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets Calvane up on Debian 12: installs the Debian packages that are
 # missing, builds the program, then starts it ("run") or runs every test
 # ("test").
@@ -43,6 +44,9 @@ packages=(
     appstream
     dpkg-dev
     file
+    lintian
+    man-db
+    groff-base
     fonts-liberation
     fonts-liberation2
 )
@@ -100,6 +104,8 @@ if [[ "${CI:-}" == true ]]; then
     # what cpack reports.
     package=$(cd "$build_dir" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
     [[ -f "$package" ]] || { echo "cpack made no package" >&2; exit 1; }
+    # Any lintian error or warning fails the run.
+    lintian --fail-on error,warning "$package"
     as_root=()
     [[ $(id -u) -ne 0 ]] && as_root=(sudo)
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"

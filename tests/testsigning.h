@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Minisign keys and signatures for the tests and the minisign fuzz target:

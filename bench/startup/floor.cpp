@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a Qt Widgets program costs to start: an empty main window with
 // one line edit, shown, in the event loop. Calvane's start-up time and peak
 // memory are compared against this.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Wake-ups of Calvane while it sits idle with its window shown, beside the
 # floor program (an empty Qt main window with one line edit) for reference.
 # Each is started under a private Xvfb by startup_mapwait, which waits until

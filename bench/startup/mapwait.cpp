@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and times it until the X server maps its first top-level
 // window, then samples the program's peak resident memory and ends it.
 //

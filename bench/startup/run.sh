@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Start-up time and peak memory of Calvane beside the floor program (an empty
 # Qt main window with one line edit), both started by startup_mapwait under a
 # private Xvfb, interleaved Calvane, floor, Calvane, floor, ...

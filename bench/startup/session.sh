@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by run.sh and idle.sh: a private Xvfb, a private session bus and
 # private settings folders.

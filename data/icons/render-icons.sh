@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders calvane.svg into the PNG sizes of the hicolor icon theme, next to
 # this script as <size>x<size>/calvane.png. The PNGs are kept in the tree so
 # that building and installing need no SVG renderer; run this again after

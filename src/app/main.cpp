@@ -1,10 +1,19 @@
+// SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/startup.h"
 #include "mainwindow/pagesdlg.h"
 #include "version.h"
 
 int main(int argc, char *argv[])
 {
+    // --help, --version and mistakes are answered before any window exists.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const int exitCode = answerCommandLine(CommandLine::parse(arguments)); exitCode >= 0)
+        return exitCode;
+
     const auto undoPlatformChoice = preferX11WhereReachable();
     TApplication application(argc, argv);
     undoPlatformChoice();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/placement.h"
 
 #include <QGuiApplication>

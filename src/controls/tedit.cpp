@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/tedit.h"
 
 #include <QKeyEvent>
@@ -34,6 +35,14 @@ char16_t typedCharacter(const QKeyEvent &event)
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (m_keypadDecimalPoint && (event->modifiers() & Qt::KeypadModifier)
+        && (event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period) && event->text() != QLatin1String(".")) {
+        QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."), event->isAutoRepeat(),
+                        ushort(event->count()));
+        keyPressEvent(&point);
+        event->setAccepted(point.isAccepted());
+        return;
+    }
     char16_t key = typedCharacter(*event);
     if (key != 0) {
         emit keyPress(key);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QLineEdit>
@@ -15,9 +16,17 @@ class TEdit : public QLineEdit
 public:
     using QLineEdit::QLineEdit;
 
+    // The numeric keypad's decimal key types '.', whatever the keyboard
+    // layout puts on it (',' on a German one): a person who presses it
+    // means the decimal point. The main keyboard's ',' stays a ','.
+    void setKeypadDecimalPoint(bool on) { m_keypadDecimalPoint = on; }
+
 signals:
     void keyPress(char16_t &key);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_keypadDecimalPoint = false;
 };

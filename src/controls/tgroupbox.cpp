@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/tgroupbox.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/tjdurllabel.h"
 
 #include "controls/appearance.h"

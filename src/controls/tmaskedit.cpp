@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/tmaskedit.h"
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/tpagecontrol.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/tpanel.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/windowplacement.h"
 
 #include "controls/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conversion/catalogue.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conversion/convert.h"
 
 #include "conversion/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainwindow/calendarpage.h"
 
 #include "controls/appearance.h"

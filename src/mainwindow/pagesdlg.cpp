@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainwindow/pagesdlg.h"
 
 #include "controls/appearance.h"
@@ -150,6 +151,7 @@ void TPagesDlg::buildTopStrip(QWidget *client)
     // Typed text goes through the key filter only; no input method commits.
     MemoInput->setAttribute(Qt::WA_InputMethodEnabled, false);
     MemoInput->installEventFilter(this);
+    MemoInput->setKeypadDecimalPoint(true);
     connect(MemoInput, &TEdit::keyPress, this, &TPagesDlg::MemoKeyPress);
     connect(MemoInput, &QLineEdit::textChanged, this, [this] { Memo1Change(); });
 

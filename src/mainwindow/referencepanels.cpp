@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainwindow/referencepanels.h"
 
 #include "buildsettings.h"

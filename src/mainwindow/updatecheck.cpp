@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainwindow/updatecheck.h"
 
 #include "buildsettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/optionsstore.h"
 
 #include "settings/reginifile.h"

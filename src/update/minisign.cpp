@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/minisign.h"
 
 #include <QByteArrayView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/tmxwebupdate.h"
 
 #include "update/minisign.h"

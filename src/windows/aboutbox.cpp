@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/aboutbox.h"
 
 #include "controls/appearance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/checkglyph.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/form_message.h"
 
 #include "controls/appearance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/frm_showinfoupdate.h"
 
 #include "controls/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/helpform.h"
 
 #include "controls/appearance.h"

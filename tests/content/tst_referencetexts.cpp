@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "content/referencetexts.h"
 
 #include <QFile>

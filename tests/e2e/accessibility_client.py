@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Uses Calvane as a person with a screen reader would, through the
 accessibility bus: types 12, picks "Feet to Meters", reads the result,
 chooses two decimal places, reads it again, then exits.

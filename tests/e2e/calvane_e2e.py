@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Helpers for driving Calvane end to end: through the accessibility bus
 (as a screen reader would) and, on X, reading where the window really is.
 """

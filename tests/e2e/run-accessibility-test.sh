@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts Calvane under Xvfb with a session D-Bus and the accessibility bus,
 # and drives it with accessibility_client.py.
 #   run-accessibility-test.sh PROGRAM

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs an end-to-end client with a headless Wayland compositor (weston) and
 # an X display (Xvfb) side by side, and a session D-Bus:
 #   run-wayland-session.sh CLIENT.py PROGRAM [ARGS...]

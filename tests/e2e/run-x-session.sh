@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs an end-to-end client under Xvfb with a session D-Bus (and with it the
 # accessibility bus): run-x-session.sh CLIENT.py PROGRAM [ARGS...]
 # The screen is 1280 x 800; the client gets its size after the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Starts two programs at the same moment on a first run (no settings file
 yet), exits both, and checks that both opened, both ended without an error
 and the settings file is whole; several rounds.

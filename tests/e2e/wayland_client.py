@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Calvane on a Wayland desktop (weston, headless), driven through the
 accessibility bus.
 

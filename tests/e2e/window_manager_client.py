@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Starts a window manager on the X display (or none), then starts and
 exits Calvane three times with a stored position, and once centred, and
 checks that the stored position is where the window's outer frame really

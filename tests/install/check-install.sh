@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks that the program, the
 # desktop entry, the metainfo and every icon land where desktops look for
 # them, that they name each other rightly, and that no other program is
@@ -59,6 +60,17 @@ for size in 16 22 24 32 48 64 128 256; do
         fail "${size}x${size}/apps/$icon.png is ${width}x${height}"
     fi
 done
+
+# The documents a Debian package carries: copyright, changelog and the
+# manual page, the last two compressed.
+doc=$prefix/$datadir/doc/calvane
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" 2>/dev/null \
+    || fail "doc/calvane/copyright missing or not machine-readable"
+grep -q '^License: MIT' "$doc/copyright" 2>/dev/null || fail "doc/calvane/copyright names no MIT licence"
+gzip -t "$doc/changelog.gz" 2>/dev/null || fail "doc/calvane/changelog.gz missing or not gzip"
+gzip -dc "$doc/changelog.gz" 2>/dev/null | head -n 1 | grep -q '^calvane (4\.3' || fail "changelog has no 4.3 entry"
+gzip -dc "$prefix/$datadir/man/man1/calvane.1.gz" 2>/dev/null | grep -q '^\.TH CALVANE 1' \
+    || fail "man/man1/calvane.1.gz missing"
 
 [ "$failures" = 0 ] || exit 1
 echo "installed layout is complete"

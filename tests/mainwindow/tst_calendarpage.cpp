@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "controls/tcalendar.h"
 #include "controls/tpagecontrol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainwindow/dateboxformat.h"
 
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "windowfixture.h"
 #include "windows/aboutbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
@@ -31,6 +32,8 @@ private slots:
     void clipboardShortcutsAreDiscardedButPasteWorks();
     void modifiedKeysPassTheFilter_data();
     void modifiedKeysPassTheFilter();
+    void keypadDecimalKeyTypesThePoint_data();
+    void keypadDecimalKeyTypesThePoint();
     void clickSelectsExclusivelyAcrossPages();
     void clickOnSelectedItemRecomputes();
     void keyboardSelectionRecomputesOnLeavingGroup();
@@ -299,6 +302,34 @@ void TestPagesDlg::modifiedKeysPassTheFilter()
     QCOMPARE(input()->text(), text);
     QCOMPARE(output()->text(), result);
     QCOMPARE(pages()->currentIndex(), 0);
+}
+
+void TestPagesDlg::keypadDecimalKeyTypesThePoint_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("strokes"); // "K" the keypad's decimal key (a ',' on this layout), "," the main keyboard's
+    QTest::addColumn<QString>("text");
+    QTest::addRow("keypad comma is the point") << "1 K 5" << "1.5";
+    QTest::addRow("a second one is discarded") << "1 K 5 K 2" << "1.52";
+    QTest::addRow("after a typed point too") << "1 . K 5" << "1.5";
+    QTest::addRow("main keyboard comma discarded") << "1 , 5" << "15";
+    // clang-format on
+}
+
+// On a comma-decimal keyboard layout the keypad's decimal key types ','.
+void TestPagesDlg::keypadDecimalKeyTypesThePoint()
+{
+    QFETCH(QString, strokes);
+    QFETCH(QString, text);
+    for (const QString &stroke : strokes.split(QLatin1Char(' '))) {
+        if (stroke == "K")
+            QTest::sendKeyEvent(QTest::Click, input(), Qt::Key_Comma, QStringLiteral(","), Qt::KeypadModifier);
+        else if (stroke == ",")
+            QTest::sendKeyEvent(QTest::Click, input(), Qt::Key_Comma, QStringLiteral(","), Qt::NoModifier);
+        else
+            QTest::keyClicks(input(), stroke);
+    }
+    QCOMPARE(input()->text(), text);
 }
 
 void TestPagesDlg::clickSelectsExclusivelyAcrossPages()

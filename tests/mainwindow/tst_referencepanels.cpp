@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "buildsettings.h"
 #include "controls/tgroupbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "settings/reginifile.h"
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the five settings round after round, each round with one number
 // greater than the last, as Exit would write them, and prints "saved" after
 // every completed write. Runs until killed when ROUNDS is not given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsigning.h"
 #include "update/minisign.h"
 

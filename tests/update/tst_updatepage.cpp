@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/shellwords.h"
 #include "update/updatepage.h"
 
