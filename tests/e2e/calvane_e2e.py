@@ -9,6 +9,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TITLE = "Calvane v4.3"
 MENU_ROLES = (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
@@ -24,12 +25,22 @@ def fail(text):
     sys.exit(1)
 
 
+def take_news():
+    """Handles the accessibility bus's signals that have arrived (programs
+    that appeared, windows and texts that changed), so what is asked next is
+    up to date."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(what, find, seconds=60.0):
     """Polls `find` until it gives something other than None; the limit is
     only there to fail a test that would otherwise hang. `what` may be a
     function that words the failure."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        take_news()
         found = find()
         if found is not None:
             return found
@@ -63,6 +74,7 @@ def find(root, role, name):
 def main_window(pid=None):
     """The main window of the program with process id `pid` (any, if None)."""
     desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clearCache()
     for app in desktop:
         if app is None:
             continue
@@ -75,6 +87,26 @@ def main_window(pid=None):
         except Exception:
             continue
     return None
+
+
+def desktop_contents():
+    """Which programs the accessibility bus knows, for failure messages."""
+    seen = []
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            seen.append(f"{app.name} (pid {app.get_process_id()}): {[w.name for w in app]}")
+        except Exception as error:
+            seen.append(f"? ({error})")
+    return "; ".join(seen) or "nothing"
+
+
+def wait_for_main_window(process):
+    """The main window of a program just started, once it shows on the
+    accessibility bus."""
+    def what():
+        state = "running" if process.poll() is None else f"ended with {process.returncode}"
+        return f"the window of pid {process.pid} ({state}; the bus knows: {desktop_contents()})"
+    return wait_for(what, lambda: main_window(process.pid))
 
 
 def text_of(node):
@@ -97,7 +129,20 @@ def choose_exit(window):
     do_action(exit_item)
 
 
+_bus_ready = False
+
+
+def ensure_accessibility_bus():
+    """Starts the accessibility bus and its registry, if they are not up:
+    a program that starts before the registry cannot announce itself."""
+    global _bus_ready
+    if not _bus_ready:
+        wait_for("the accessibility registry", lambda: True if pyatspi.Registry.getDesktop(0).childCount >= 0 else None)
+        _bus_ready = True
+
+
 def start_program(program, config_home, extra_env=None, unset=()):
+    ensure_accessibility_bus()
     env = dict(os.environ)
     env.update({"XDG_CONFIG_HOME": config_home, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     env.update(extra_env or {})

@@ -9,7 +9,7 @@ usage: two_instances_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT [ROUNDS]
 import sys
 import tempfile
 
-from calvane_e2e import (SETTINGS_VALUES, choose_exit, choose_from_settings_menu, fail, log, main_window,
+from calvane_e2e import (SETTINGS_VALUES, choose_exit, choose_from_settings_menu, fail, log, wait_for_main_window,
                          read_settings, start_program, wait_for, wait_for_exit)
 
 
@@ -20,7 +20,7 @@ def main():
         config_home = tempfile.mkdtemp()
         first = start_program(program, config_home)
         second = start_program(program, config_home)
-        windows = [wait_for(f"window {n}", lambda p=p: main_window(p.pid)) for n, p in ((1, first), (2, second))]
+        windows = [wait_for_main_window(p) for p in (first, second)]
         # Different numbers of places, so both saves are seen in the file.
         choose_from_settings_menu(windows[0], "  3 decimal places")
         choose_from_settings_menu(windows[1], "  4 decimal places")

@@ -16,7 +16,7 @@ usage: wayland_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT
 import sys
 import tempfile
 
-from calvane_e2e import (choose_exit, choose_from_settings_menu, fail, log, main_window, read_settings, start_program,
+from calvane_e2e import (choose_exit, choose_from_settings_menu, fail, log, wait_for_main_window, read_settings, start_program,
                          wait_for, wait_for_exit, write_settings, x_frame)
 
 
@@ -25,7 +25,7 @@ def native_wayland(program):
     write_settings(config_home, ["[Calvane]", "Left=300", "Top=200", "Decimal Number=0"])
     process = start_program(program, config_home, {"XDG_SESSION_TYPE": "wayland"},
                             unset=("DISPLAY", "QT_QPA_PLATFORM"))
-    window = wait_for("the window on Wayland", lambda: main_window(process.pid))
+    window = wait_for_main_window(process)
     choose_from_settings_menu(window, "  2 decimal places")
     choose_from_settings_menu(window, "Stay on Top")
     choose_exit(window)
@@ -42,7 +42,7 @@ def x11_preferred(program):
     config_home = tempfile.mkdtemp()
     write_settings(config_home, ["[Calvane]", "Left=300", "Top=200"])
     process = start_program(program, config_home, {"XDG_SESSION_TYPE": "wayland"}, unset=("QT_QPA_PLATFORM",))
-    window = wait_for("the window", lambda: main_window(process.pid))
+    window = wait_for_main_window(process)
     frame = wait_for("the window on the X display", lambda: x_frame(process.pid))
     if frame[:2] != (300, 200):
         fail(f"the window stands at {frame[:2]} on the X display, stored 300,200")

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from calvane_e2e import (choose_exit, fail, log, main_window, read_settings, start_program, wait_for, wait_for_exit,
+from calvane_e2e import (choose_exit, fail, log, wait_for_main_window, read_settings, start_program, wait_for, wait_for_exit,
                          write_settings, x_frame)
 
 STORED = (300, 200)
@@ -33,7 +33,7 @@ def round_trip(program, config_home, wanted_frame):
     (a function of the frame's size) says, exits it and returns what the
     settings then hold and where the frame stood."""
     process = start_program(program, config_home)
-    window = wait_for("the window", lambda: main_window(process.pid))
+    window = wait_for_main_window(process)
     frame = wait_for("the window on the X display", lambda: x_frame(process.pid))
     wanted = wanted_frame(frame)
     seen = []
