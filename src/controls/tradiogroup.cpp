@@ -144,5 +144,8 @@ void TRadioGroup::fitCaption(TGroupButton *button)
         if (QFontMetrics(font).boundingRect(button->text()).right() + 1 <= room)
             break;
     }
-    button->setFont(font.stretch() == 100 ? QFont() : font);
+    if (font.stretch() != 100)
+        button->setFont(font);
+    else if (button->testAttribute(Qt::WA_SetFont))
+        button->setFont(QFont()); // the group's font again
 }

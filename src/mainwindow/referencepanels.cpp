@@ -4,6 +4,7 @@
 #include "buildsettings.h"
 #include "content/referencetexts.h"
 #include "controls/appearance.h"
+#include "controls/firstshow.h"
 #include "controls/tgroupbox.h"
 #include "controls/tjdurllabel.h"
 #include "controls/tpanel.h"
@@ -59,6 +60,12 @@ TJDUrlLabel *makeLink(QWidget *parent, const char *name, TJDUrlLabel::TURLType t
     return link;
 }
 
+// The lines of a reference text that does not depend on its memo.
+std::function<QStringList(const QPlainTextEdit *)> fixedText(QStringList (*lines)())
+{
+    return [lines](const QPlainTextEdit *) { return lines(); };
+}
+
 struct MemoDesign {
     const char *name;
     QRect rect;
@@ -70,8 +77,10 @@ struct MemoDesign {
 
 // A reference text: borderless, on the button face, blue; a click never
 // gives it the focus (the main window sends that to the input box), the
-// Tab key may where it is a tab stop.
-QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design, const QStringList &lines)
+// Tab key may where it is a tab stop. Its lines are made and laid out when
+// it is first shown: most stand on pages not seen at start.
+QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design,
+                                  std::function<QStringList(const QPlainTextEdit *memo)> lines)
 {
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(QLatin1String(design.name));
@@ -84,7 +93,9 @@ QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design, con
     palette.setColor(QPalette::Text, Blue);
     memo->setPalette(palette);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    controls::whenFirstShown(memo, [memo, lines = std::move(lines)] {
+        memo->setPlainText(lines(memo).join(QLatin1Char('\n')));
+    });
     memo->setReadOnly(design.readOnly);
     memo->setTabChangesFocus(true);
     memo->setFocusPolicy(design.tabStop ? Qt::TabFocus : Qt::NoFocus);
@@ -138,7 +149,7 @@ void buildLengthPanels(QWidget *page, ReferencePanels &panels)
     panels.DidYouKnow1 = makePanel(page, "DidYouKnow1", QStringLiteral(" Did you Know ? "), {364, 0, 147, 201});
     panels.Memo1 = makeReferenceMemo(panels.DidYouKnow1,
                                      {"Memo1", {11, 16, 125, 177}, true, false, true, "Roman numerals"},
-                                     content::romanNumeralsLines());
+                                     fixedText(content::romanNumeralsLines));
     panels.DidYouKnow2 = makePanel(page, "DidYouKnow2", QStringLiteral(" Did you Know ? "), {4, 205, 507, 36});
     panels.Label8 = makeLabel(panels.DidYouKnow2, "Label8",
                               QStringLiteral(
@@ -163,7 +174,7 @@ void buildWeightPanels(QWidget *page, ReferencePanels &panels)
     panels.DidYouKnow3 = makePanel(page, "DidYouKnow3", QStringLiteral(" Did you know ? "), {322, 0, 189, 201});
     panels.Memo2 = makeReferenceMemo(panels.DidYouKnow3,
                                      {"Memo2", {7, 16, 175, 177}, true, false, true, "Guide to the planets"},
-                                     content::planetsGuideLines());
+                                     fixedText(content::planetsGuideLines));
     panels.GroupBox1 = makePanel(page, "GroupBox1", QStringLiteral(" Did you know ? "), {5, 205, 505, 36});
     panels.Label3 = makeLabel(panels.GroupBox1, "Label3",
                               QStringLiteral("By clicking the tenth word in this \"Did You"), {13, 14, 202, 13}, Blue,
@@ -187,7 +198,7 @@ void buildVelocityPanel(QWidget *page, ReferencePanels &panels)
     panels.DidYouKnow6 = makePanel(page, "DidYouKnow6", QStringLiteral(" Did You Know ? "), {5, 156, 506, 85});
     panels.Memo3 = makeReferenceMemo(panels.DidYouKnow6,
                                      {"Memo3", {12, 14, 485, 67}, false, true, false, "The ENIAC computer"},
-                                     content::eniacLines());
+                                     fixedText(content::eniacLines));
     // The text comes between the upper and the lower groups.
     const auto velocityTo = page->findChild<TRadioGroup *>(QStringLiteral("VelocityTo"))->buttons();
     const auto velocityOtherL = page->findChild<TRadioGroup *>(QStringLiteral("VelocityOtherL"))->buttons();
@@ -200,7 +211,7 @@ void buildTemperaturePanel(QWidget *page, ReferencePanels &panels)
     panels.DidYouKnow7 = makePanel(page, "DidYouKnow7", QStringLiteral(" Did you know ? "), {8, 72, 185, 169});
     panels.Memo5 = makeReferenceMemo(panels.DidYouKnow7,
                                      {"Memo5", {8, 16, 169, 145}, true, false, true, "Times tables"},
-                                     content::timesTablesLines());
+                                     fixedText(content::timesTablesLines));
 }
 
 void buildAboutPage(QWidget *page, ReferencePanels &panels)
@@ -220,10 +231,11 @@ void buildAboutPage(QWidget *page, ReferencePanels &panels)
                                arial);
     // The whole heading, as an auto-sized label.
     panels.Label10->resize(std::max(216, panels.Label10->sizeHint().width()), 14);
+    // The columns are laid out by measuring every line in the memo's font.
     panels.Memo6 = makeReferenceMemo(panels.GroupBox3, {"Memo6", {8, 50, 226, 164}, true, true, true, "Atomic weights"},
-                                     {});
-    panels.Memo6->setPlainText(
-        atomicWeightsForMemo(headingColumns(panels.Label10, panels.Memo6)).join(QLatin1Char('\n')));
+                                     [heading = panels.Label10](const QPlainTextEdit *memo) {
+                                         return atomicWeightsForMemo(headingColumns(heading, memo));
+                                     });
 
     panels.Label14 = makeLabel(panels.Panel6, "Label14",
                                QStringLiteral("Thank you for using Calvane. If you have any comments or ideas for "
