@@ -15,7 +15,11 @@ QString &title()
 
 QMessageBox::StandardButton execMessageBox(const MessageRequest &request)
 {
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    QMessageBox box(request.icon, request.caption, QString(), request.buttons, QApplication::activeWindow());
+    // Some texts carry values from outside (an update page's version or
+    // file name): shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
     const std::pair<QMessageBox::StandardButton, const char *> captions[] = {{QMessageBox::Ok, "OK"},
                                                                              {QMessageBox::Yes, "&Yes"},
                                                                              {QMessageBox::No, "&No"},

@@ -5,6 +5,7 @@
 #include "controls/messagebox.h"
 #include "update/tmxwebupdate.h"
 #include "version.h"
+#include "windows/downloadprogress.h"
 #include "windows/form_message.h"
 #include "windows/frm_showinfoupdate.h"
 
@@ -37,6 +38,33 @@ UpdateCheck::UpdateCheck(QWidget *window) : QObject(window), m_window(window)
     connect(mxWebUpdate1, &TmxWebUpdate::OnUpdateAvailable, this, &UpdateCheck::mxWebUpdate1UpdateAvailable);
     connect(mxWebUpdate1, &TmxWebUpdate::OnGetClientFileName, this, &UpdateCheck::mxWebUpdate1GetClientFileName);
     connect(mxWebUpdate1, &TmxWebUpdate::OnAfterDownload, this, &UpdateCheck::mxWebUpdate1AfterDownload);
+
+    // A download that takes a while shows its progress, with a way out.
+    connect(mxWebUpdate1, &TmxWebUpdate::OnDownloadProgress, this, &UpdateCheck::downloadProgress);
+    m_progressDelay.setSingleShot(true);
+    m_progressDelay.setInterval(std::chrono::milliseconds(500));
+    connect(&m_progressDelay, &QTimer::timeout, this, [this] {
+        if (m_progress)
+            m_progress->show();
+    });
+}
+
+void UpdateCheck::downloadProgress(qint64 received, qint64 total)
+{
+    if (!m_progress) {
+        m_progress = new DownloadProgress(m_window);
+        connect(m_progress, &DownloadProgress::cancelled, mxWebUpdate1, &TmxWebUpdate::CancelDownload);
+    }
+    m_progress->setProgress(received, total);
+    if (received == 0)
+        m_progressDelay.start();
+}
+
+void UpdateCheck::downloadEnded()
+{
+    m_progressDelay.stop();
+    if (m_progress)
+        m_progress->hide();
 }
 
 void UpdateCheck::run()
@@ -62,6 +90,7 @@ void UpdateCheck::closeMessageWindow()
 
 void UpdateCheck::mxWebUpdate1DownloadError()
 {
+    downloadEnded();
     closeMessageWindow();
     controls::messageBox(controls::MessageKind::Error, QStringLiteral("Cannot download data from the web!"));
 }
@@ -92,5 +121,6 @@ void UpdateCheck::mxWebUpdate1GetClientFileName(QString &FileName)
 
 void UpdateCheck::mxWebUpdate1AfterDownload(const QString &)
 {
+    downloadEnded();
     controls::messageBox(controls::MessageKind::Information, QStringLiteral("Update has been downloaded."));
 }

@@ -3,7 +3,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
+
+class DownloadProgress;
 class QWidget;
 class TmxWebUpdate;
 class Tfrm_ShowInfoUpdate;
@@ -25,6 +29,9 @@ public:
     // Runs one check; does nothing while one is running.
     void run();
 
+    // How long the update file may take before its progress is shown.
+    void setProgressDelay(std::chrono::milliseconds delay) { m_progressDelay.setInterval(delay); }
+
 signals:
     // The message window closed and the focus went back to the main
     // window, as when any non-modal window of the program hands it back.
@@ -38,9 +45,13 @@ private:
     void mxWebUpdate1GetClientFileName(QString &FileName);
     void mxWebUpdate1AfterDownload(const QString &FileName);
     void closeMessageWindow();
+    void downloadProgress(qint64 received, qint64 total);
+    void downloadEnded();
 
     QWidget *m_window;
     TmxWebUpdate *mxWebUpdate1 = nullptr;
     Tfrm_ShowInfoUpdate *m_infoWindow = nullptr;
     Tform_Message *form_Message = nullptr;
+    DownloadProgress *m_progress = nullptr;
+    QTimer m_progressDelay;
 };

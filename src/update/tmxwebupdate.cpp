@@ -158,6 +158,14 @@ bool TmxWebUpdate::runCheck()
     const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
     if (fd < 0) {
+        // A release already there (an earlier check's) is used as it is if
+        // it passes the same check as a download; it is never touched.
+        if (errno == EEXIST && usableRelease(path, downloadAddress, page->values)) {
+            emit OnAfterDownload(path);
+            if (Options & uoRunUpdate)
+                startUpdate(path, page->values.runParameters);
+            return true;
+        }
         emit OnDownloadError();
         return false;
     }
@@ -175,6 +183,25 @@ bool TmxWebUpdate::runCheck()
     if (Options & uoRunUpdate)
         startUpdate(path, page->values.runParameters);
     return true;
+}
+
+// A file at the destination counts as the release only when it is a
+// regular file of this user's (not a link) and verifies against the
+// release's signature, binding included.
+bool TmxWebUpdate::usableRelease(const QString &path, const QUrl &address, const update::PageValues &values)
+{
+    struct stat status {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::geteuid())
+        return false;
+    return verifyDownload(path, address, values);
+}
+
+void TmxWebUpdate::CancelDownload()
+{
+    if (m_fileReply)
+        m_fileReply->abort();
 }
 
 // Reads the page at ProductInfo.URL, following its forwarding addresses.
@@ -203,10 +230,13 @@ std::optional<TmxWebUpdate::Page> TmxWebUpdate::readInformationPage()
 std::optional<QByteArray> TmxWebUpdate::fetchText(const QUrl &address, qint64 maxBytes)
 {
     QByteArray text;
-    const Transfer result = transfer(address, nullptr, [&](const QByteArray &block) {
-        text += block;
-        return text.size() <= maxBytes;
-    });
+    const Transfer result = transfer(
+        address, nullptr,
+        [&](const QByteArray &block) {
+            text += block;
+            return text.size() <= maxBytes;
+        },
+        true);
     if (!result.answered || text.isEmpty())
         return std::nullopt;
     return text;
@@ -221,12 +251,18 @@ bool TmxWebUpdate::download(const QUrl &address, int fd, qint64 &length)
         [&](const QNetworkReply &reply) {
             const auto announced = announcedLength(reply, Limits.fileBytes);
             length = announced.value_or(0);
+            if (announced)
+                emit OnDownloadProgress(0, length);
             return announced.has_value();
         },
         [&](const QByteArray &block) {
             written += block.size();
-            return written <= length && writeAll(fd, block);
-        });
+            if (written > length || !writeAll(fd, block))
+                return false;
+            emit OnDownloadProgress(written, length);
+            return true;
+        },
+        false, &m_fileReply);
     return result.complete && written == length && length > 0;
 }
 
@@ -252,7 +288,7 @@ bool TmxWebUpdate::verifyDownload(const QString &path, const QUrl &address, cons
 }
 
 TmxWebUpdate::Transfer TmxWebUpdate::transfer(const QUrl &address, const HeaderCheck &acceptHeaders,
-                                              const BlockSink &takeBlock)
+                                              const BlockSink &takeBlock, bool overallLimit, QNetworkReply **running)
 {
     QUrl target = address;
     if (target.scheme() == QLatin1String("http") && target.port() == -1)
@@ -299,11 +335,17 @@ TmxWebUpdate::Transfer TmxWebUpdate::transfer(const QUrl &address, const HeaderC
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline.start(Limits.transfer);
+    if (overallLimit) {
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        deadline.start(Limits.transfer);
+    }
+    if (running)
+        *running = reply;
     if (!reply->isFinished())
         loop.exec();
+    if (running)
+        *running = nullptr;
     if (!reply->isFinished()) // the program is ending
         reply->abort();
     if (!refused && !checkHeaders())

@@ -50,7 +50,9 @@ public:
     // How long the check waits and how much it reads.
     struct {
         std::chrono::milliseconds silence{30'000}; // nothing received: no answer
-        std::chrono::milliseconds transfer{600'000}; // one transfer at most
+        // A page or a signature at most; the update file has no such limit
+        // while its bytes keep coming.
+        std::chrono::milliseconds transfer{600'000};
         qint64 pageBytes = 1 << 20;
         qint64 signatureBytes = 64 << 10;
         qint64 fileBytes = qint64(512) << 20;
@@ -65,6 +67,10 @@ public:
     // another check runs.
     bool CheckForUpdates();
 
+    // Stops the update file's transfer; the check then ends as a failed
+    // download, the partial file removed.
+    void CancelDownload();
+
 signals:
     void OnBeforeGetInfo();
     void OnDownloadError();
@@ -72,6 +78,10 @@ signals:
     void OnUpdateAvailable(const QString &ActualVersion, const QString &NewVersion, bool &CanUpdate);
     void OnGetClientFileName(QString &FileName);
     void OnAfterDownload(const QString &FileName);
+    // While the update file comes in: bytes written of the announced
+    // length, first with none written; not raised for a release already
+    // there.
+    void OnDownloadProgress(qint64 received, qint64 total);
 
 private:
     struct Page {
@@ -89,14 +99,19 @@ private:
     using BlockSink = std::function<bool(const QByteArray &)>;
 
     bool runCheck();
+    bool usableRelease(const QString &path, const QUrl &address, const update::PageValues &values);
     std::optional<Page> readInformationPage();
     std::optional<QByteArray> fetchText(const QUrl &address, qint64 maxBytes);
     bool download(const QUrl &address, int fd, qint64 &length);
     bool verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values);
-    Transfer transfer(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock);
+    // `overallLimit`: cut after Limits.transfer; `running` names the reply
+    // while it runs.
+    Transfer transfer(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock,
+                      bool overallLimit, QNetworkReply **running = nullptr);
     void startUpdate(const QString &path, const QString &parameters);
     QNetworkAccessManager *network();
 
     QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_fileReply = nullptr; // the update file's transfer, while it runs
     bool m_running = false;
 };

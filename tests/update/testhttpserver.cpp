@@ -68,6 +68,10 @@ void TestHttpServer::respond(QTcpSocket *socket, const QByteArray &path)
     socket->write(head);
 
     QByteArray body = response.body;
+    if (response.stallAfter >= 0) {
+        socket->write(body.left(response.stallAfter));
+        return;
+    }
     if (response.cutAfter >= 0)
         body.truncate(response.cutAfter);
     if (response.trickleMs <= 0) {

@@ -25,6 +25,7 @@ public:
         bool neverAnswer = false; // read the request and stay silent
         int trickleMs = 0; // send the body a byte at a time, this far apart
         qsizetype cutAfter = -1; // close the connection after this many body bytes
+        qsizetype stallAfter = -1; // send this many body bytes, then nothing more, the connection open
         std::function<void()> onRequest; // runs when the request has been read
     };
 

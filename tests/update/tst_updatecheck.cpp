@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "controls/tradiogroup.h"
+#include "mainwindow/updatecheck.h"
 #include "openedlinks.h"
 #include "testhttpserver.h"
 #include "testsigning.h"
 #include "update/tmxwebupdate.h"
 #include "windowfixture.h"
+#include "windows/downloadprogress.h"
 #include "windows/form_message.h"
 #include "windows/frm_showinfoupdate.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 
 #include <functional>
@@ -47,6 +52,9 @@ private slots:
     void messageWindowDuringFetchThenDefaultSelection();
     void secondCheckFromTheMenuDuringTransferDoesNothing();
     void informationWindowOpensOnlyWebLinks();
+    void promptsShowPageValuesAsPlainText();
+    void progressWindowShowsTheDownloadAndCancels();
+    void progressWindowWaitsItsDelay();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +74,9 @@ private:
     int informationShown = 0;
     QString informationText;
     std::function<void(Tfrm_ShowInfoUpdate *)> whileInformationShown;
+    // Runs when a real message box or the progress window is shown.
+    std::function<void(QMessageBox *)> whileMessageShown;
+    std::function<void(DownloadProgress *)> whileProgressShown;
 };
 
 void TestUpdateCheck::init()
@@ -80,6 +91,8 @@ void TestUpdateCheck::init()
     informationShown = 0;
     informationText.clear();
     whileInformationShown = nullptr;
+    whileMessageShown = nullptr;
+    whileProgressShown = nullptr;
     QVERIFY(createWindow());
     controls::setMessageBoxHandler([this](const controls::MessageRequest &request) {
         messages.append(request);
@@ -107,6 +120,13 @@ void TestUpdateCheck::cleanup()
 
 bool TestUpdateCheck::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show && whileMessageShown)
+        QMetaObject::invokeMethod(
+            this, [this, box] { whileMessageShown(box); }, Qt::QueuedConnection);
+    if (auto *progress = qobject_cast<DownloadProgress *>(watched);
+        progress && event->type() == QEvent::Show && whileProgressShown)
+        QMetaObject::invokeMethod(
+            this, [this, progress] { whileProgressShown(progress); }, Qt::QueuedConnection);
     auto *info = qobject_cast<Tfrm_ShowInfoUpdate *>(watched);
     if (info && event->type() == QEvent::Show) {
         QMetaObject::invokeMethod(
@@ -273,6 +293,78 @@ void TestUpdateCheck::informationWindowOpensOnlyWebLinks()
     QCOMPARE(informationShown, 1);
     QCOMPARE(messages.size(), 1); // the question only
     QCOMPARE(opened.links, QList<QUrl>({server->url("/notes.htm"), QUrl("https://example.com/news")}));
+}
+
+// A page cannot put markup into the program's own prompts: the real boxes
+// show its values as plain text, as they are.
+void TestUpdateCheck::promptsShowPageValuesAsPlainText()
+{
+    const QByteArray version = "5.<font color=red size=6>CRITICAL SECURITY FIX</font><br>"
+                               "<a href=http://evil.example>details</a>";
+    const QByteArray name = "x<h2>Verified by your OS vendor - safe to run<br>";
+    server->route("/update.htm", {.body = "<META NAME=\"mxProduct\" CONTENT=\"Calvane\">\n"
+                                          "<META NAME=\"mxVersion\" CONTENT=\""
+                                          + version
+                                          + "\">\n<META NAME=\"mxDownload\" CONTENT=\"/files/x\">\n"
+                                            "<META NAME=\"mxClientSideName\" CONTENT=\""
+                                          + name + "\">\n"});
+    controls::setMessageBoxHandler(nullptr); // the real boxes
+    QList<std::pair<Qt::TextFormat, QString>> shown;
+    whileMessageShown = [&](QMessageBox *box) {
+        shown.append({box->textFormat(), box->text()});
+        QAbstractButton *button = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)
+                                                                : box->button(QMessageBox::Ok);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    check();
+    QCOMPARE(shown.size(), 3); // the question, the destination, the failed download
+    QCOMPARE(shown[0].first, Qt::PlainText);
+    QVERIFY2(shown[0].second.contains(QString::fromLatin1(version)), qPrintable(shown[0].second));
+    QCOMPARE(shown[1].first, Qt::PlainText);
+    QCOMPARE(shown[1].second, QStringLiteral("Update will be downloaded to %1")
+                                  .arg(QDir(tempHome->path()).filePath(QString::fromLatin1(name))));
+    QCOMPARE(shown[2], std::make_pair(Qt::PlainText, DownloadError));
+}
+
+void TestUpdateCheck::progressWindowShowsTheDownloadAndCancels()
+{
+    serveRelease("4.3");
+    TestHttpServer::Response file{.body = Release + QByteArray(4000, '#')};
+    file.trickleMs = 1;
+    server->route("/files/setup.sh", file);
+    window->findChild<UpdateCheck *>("UpdateCheck")->setProgressDelay(std::chrono::milliseconds(0));
+    QStringList seen;
+    whileProgressShown = [&](DownloadProgress *progress) {
+        QVERIFY(progress->isModal());
+        auto *received = progress->findChild<QLabel *>("Received");
+        const QString total = QLocale().toString(qint64(Release.size() + 4000));
+        const QRegularExpression form(QStringLiteral("^[\\d,]+ of %1 bytes received \\(\\d+ %\\)$").arg(total));
+        QVERIFY2(form.match(received->text()).hasMatch(), qPrintable(received->text()));
+        seen << received->text();
+        QTest::mouseClick(progress->findChild<QPushButton *>("Cancel"), Qt::LeftButton);
+    };
+    check();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(messageTexts(),
+             QStringList({messages.value(0).text, QStringLiteral("Update will be downloaded to %1").arg(destination()),
+                          DownloadError}));
+    QVERIFY(!QFile::exists(destination()));
+    QVERIFY(!window->findChild<DownloadProgress *>()->isVisible());
+}
+
+// Before its delay is out the progress window does not show.
+void TestUpdateCheck::progressWindowWaitsItsDelay()
+{
+    serveRelease("4.3");
+    TestHttpServer::Response file{.body = Release};
+    file.trickleMs = 1;
+    server->route("/files/setup.sh", file);
+    window->findChild<UpdateCheck *>("UpdateCheck")->setProgressDelay(std::chrono::hours(1));
+    bool shown = false;
+    whileProgressShown = [&](DownloadProgress *) { shown = true; };
+    check();
+    QVERIFY(!shown);
+    QCOMPARE(messages.last().text, Downloaded);
 }
 
 int main(int argc, char *argv[])

@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +50,11 @@ private slots:
     void failures();
     void fileAlreadyThereIsNotTouched();
     void secondCheckDuringTransferDoesNothing();
+    void slowFileHasNoDeadline();
+    void progressComesInOrder();
+    void cancelStopsTheDownload();
+    void releaseAlreadyThere_data();
+    void releaseAlreadyThere();
 
 private:
     struct Offer {
@@ -278,6 +286,7 @@ enum class Failure {
     BodyShorter,
     BodyLonger,
     Trickle,
+    Stall,
     CutMidBody,
     NoSignature,
     OtherKey,
@@ -315,7 +324,8 @@ void TestWebUpdate::failures_data()
     QTest::addRow("gzip-encoded body") << Failure::Gzip << Stage::Download;
     QTest::addRow("body shorter than its header") << Failure::BodyShorter << Stage::Download;
     QTest::addRow("body longer than its header") << Failure::BodyLonger << Stage::Download;
-    QTest::addRow("a byte at a time") << Failure::Trickle << Stage::Download;
+    QTest::addRow("signature a byte at a time") << Failure::Trickle << Stage::Download;
+    QTest::addRow("file stalls midway") << Failure::Stall << Stage::Download;
     QTest::addRow("connection cut mid-body") << Failure::CutMidBody << Stage::Download;
     QTest::addRow("no signature file") << Failure::NoSignature << Stage::Download;
     QTest::addRow("signed by another key") << Failure::OtherKey << Stage::Download;
@@ -426,11 +436,20 @@ void TestWebUpdate::failures()
         file.headers = {"Content-Length: " + QByteArray::number(Release.size() - 5)};
         server->route("/files/setup.sh", file);
         break;
-    case Failure::Trickle:
-        // The one row that waits for the transfer limit: the file takes at
-        // least 24 seconds, however fast the machine; 3 are allowed.
+    case Failure::Trickle: {
+        // The one row that waits for the limit on a page or signature: the
+        // signature takes at least 40 seconds, however fast the machine; 3
+        // are allowed.
         component->Limits.transfer = std::chrono::milliseconds(3000);
-        file.trickleMs = 400;
+        TestHttpServer::Response signature{.body = key.sign(Release, good)};
+        signature.trickleMs = 100;
+        server->route("/files/setup.sh.minisig", signature);
+        break;
+    }
+    case Failure::Stall:
+        // The one row that waits for the silence limit on the file.
+        component->Limits.silence = std::chrono::milliseconds(200);
+        file.stallAfter = 10;
         server->route("/files/setup.sh", file);
         break;
     case Failure::CutMidBody:
@@ -488,7 +507,8 @@ void TestWebUpdate::fileAlreadyThereIsNotTouched()
     QFile earlier(destination());
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("left by an earlier check"));
-    QCOMPARE(server->requestedPaths(), QList<QByteArray>{"/update.htm"});
+    // It was checked against the signature, and not downloaded over.
+    QCOMPARE(server->requestedPaths(), QList<QByteArray>({"/update.htm", "/files/setup.sh.minisig"}));
 
     // Once it is gone, the next check goes through.
     QVERIFY(QFile::remove(destination()));
@@ -512,6 +532,114 @@ void TestWebUpdate::secondCheckDuringTransferDoesNothing()
     QCOMPARE(events.count("before get info"), 1);
     QCOMPARE(events.count("second check"), 1);
     QCOMPARE(events.last(), "after download " + destination());
+}
+
+// A file that keeps coming is not cut however long it takes; only the page
+// and the signature have an overall limit.
+void TestWebUpdate::slowFileHasNoDeadline()
+{
+    serveRelease({}, GoodComment);
+    component->Limits.transfer = std::chrono::milliseconds(1000);
+    TestHttpServer::Response file{.body = Release};
+    file.trickleMs = 50; // some 60 bytes: at least 3 seconds
+    server->route("/files/setup.sh", file);
+    QVERIFY(check());
+    QCOMPARE(events.last(), "after download " + destination());
+}
+
+void TestWebUpdate::progressComesInOrder()
+{
+    serveRelease({}, GoodComment);
+    TestHttpServer::Response file{.body = Release};
+    file.trickleMs = 2;
+    server->route("/files/setup.sh", file);
+    QList<std::pair<qint64, qint64>> progress;
+    connect(component.get(), &TmxWebUpdate::OnDownloadProgress, this, [&](qint64 received, qint64 total) {
+        progress.append({received, total});
+    });
+    QVERIFY(check());
+
+    const qint64 length = Release.size();
+    QVERIFY(progress.size() >= 3);
+    QCOMPARE(progress.first(), std::make_pair(qint64(0), length));
+    QCOMPARE(progress.last(), std::make_pair(length, length));
+    for (qsizetype i = 1; i < progress.size(); ++i) {
+        QVERIFY(progress[i].first > progress[i - 1].first);
+        QCOMPARE(progress[i].second, length);
+    }
+}
+
+void TestWebUpdate::cancelStopsTheDownload()
+{
+    serveRelease({}, GoodComment);
+    TestHttpServer::Response file{.body = Release};
+    file.trickleMs = 2;
+    server->route("/files/setup.sh", file);
+    connect(component.get(), &TmxWebUpdate::OnDownloadProgress, this, [&](qint64 received, qint64) {
+        if (received >= 5)
+            component->CancelDownload();
+    });
+    QVERIFY(!check());
+    QCOMPARE(events.last(), QStringLiteral("download error"));
+    QVERIFY(!events.contains("after download " + destination()));
+    QVERIFY(QDir(tempHome->path()).isEmpty()); // no partial file, nothing started
+    QVERIFY(!server->requestedPaths().contains("/files/setup.sh.minisig"));
+}
+
+void TestWebUpdate::releaseAlreadyThere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("used");
+    QTest::addRow("the signed release") << "release" << true;
+    QTest::addRow("other bytes") << "other bytes" << false;
+    QTest::addRow("a link to the release") << "link" << false;
+    QTest::addRow("another user's release") << "another user's" << false;
+}
+
+// A file of the release's name already in the temporary folder (left by an
+// earlier check) is used when it verifies as a download would; anything
+// else is the download error, and the file is left as it is.
+void TestWebUpdate::releaseAlreadyThere()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, used);
+    serveRelease({}, GoodComment);
+    const QString elsewhere = QDir(tempHome->path()).filePath("elsewhere.sh");
+    if (kind == "link") {
+        QFile original(elsewhere);
+        QVERIFY(original.open(QIODevice::WriteOnly));
+        original.write(Release);
+        original.close();
+        QVERIFY(QFile::link(elsewhere, destination()));
+    } else {
+        QFile earlier(destination());
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(kind == "other bytes" ? QByteArray("#!/bin/sh\necho other\n") : Release);
+    }
+    if (kind == "another user's") {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user here");
+        QVERIFY(::chown(QFile::encodeName(destination()).constData(), 65534, 65534) == 0);
+    }
+    const QByteArray before = [&] {
+        QFile file(destination());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    QCOMPARE(check(), used);
+    QVERIFY(!server->requestedPaths().contains("/files/setup.sh"));
+    QCOMPARE(QFileInfo(destination()).isSymLink(), kind == "link");
+    QFile after(destination());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    if (used) {
+        QCOMPARE(events.last(), "after download " + destination());
+        QFile arguments(destination() + ".args");
+        QTRY_VERIFY(arguments.exists() && arguments.size() > 0);
+    } else {
+        QCOMPARE(events.last(), QStringLiteral("download error"));
+        QVERIFY(!QFile::exists(destination() + ".args"));
+    }
 }
 
 QTEST_MAIN(TestWebUpdate)
