@@ -48,7 +48,8 @@ struct WindowFixture {
         helpForm = windows.HelpForm;
         messageWindow = windows.form_Message;
         window->show();
-        return QTest::qWaitForWindowActive(window.get());
+        // The pages not shown at start are made after the first painting.
+        return QTest::qWaitForWindowActive(window.get()) && QTest::qWaitFor([this] { return window->allPagesBuilt(); });
     }
 
     // Chooses a number of decimal places from the Settings menu.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 
+#include "controls/appearance.h"
 #include "controls/messagebox.h"
+#include "controls/programstyle.h"
 
 namespace {
 constexpr int BlinkingFor = 5'000; // milliseconds after the last key or click
@@ -10,6 +12,10 @@ constexpr int BlinkingFor = 5'000; // milliseconds after the last key or click
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("calvane"));
+    setStyle(new controls::ProgramStyle);
+    // Every window of the program is set in this one face; menus, tips and
+    // message boxes take it too, so no second face is loaded.
+    setFont(controls::sansSerifFont(11));
     m_flashTime = cursorFlashTime();
     m_blinkTimeout.setSingleShot(true);
     m_blinkTimeout.setInterval(BlinkingFor);

@@ -67,6 +67,7 @@ void TPageControl::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count() || index == m_current)
         return;
+    emit aboutToShowPage(index);
     m_current = index;
     m_stack->setCurrentIndex(index);
     layoutTabs();

@@ -29,7 +29,11 @@ public:
     int rowCount() const { return m_rowCount; }
 
 signals:
+    // The user chose another page.
     void changed();
+    // The page is about to become the current one, by any means; a page
+    // whose controls are made late can make them here, before it shows.
+    void aboutToShowPage(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -39,6 +39,7 @@ constexpr int ClientWidth = 542;
 constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
 constexpr int DecimalItems = 11;
+constexpr int CalendarPageIndex = 5;
 // Where the window opens when nothing else says where.
 constexpr QPoint DesignPosition(482, 151);
 
@@ -96,9 +97,10 @@ bool isEnterReason(Qt::FocusReason reason)
 
 } // namespace
 
-TPagesDlg::TPagesDlg(QWidget *parent, CalendarPage::TodayFunction today) : QMainWindow(parent)
+TPagesDlg::TPagesDlg(QWidget *parent, CalendarPage::TodayFunction today)
+    : QMainWindow(parent), calendarToday(std::move(today))
 {
-    buildFrame(std::move(today));
+    buildFrame();
     FormCreate();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TPagesDlg::onFocusWindowChanged);
 }
@@ -110,7 +112,7 @@ void TPagesDlg::setSecondaryWindows(TAboutBox *aboutBox, THelpForm *helpForm, Tf
     updateCheck->setMessageWindow(message);
 }
 
-void TPagesDlg::buildFrame(CalendarPage::TodayFunction today)
+void TPagesDlg::buildFrame()
 {
     setObjectName(QStringLiteral("PagesDlg"));
     setWindowTitle(QLatin1String(version::MainWindowCaption));
@@ -124,7 +126,7 @@ void TPagesDlg::buildFrame(CalendarPage::TodayFunction today)
     setCentralWidget(client);
 
     // Created in the window's tab order: the page area, the top strip, the banner.
-    buildPages(client, std::move(today));
+    buildPages(client);
     buildTopStrip(client);
     buildBanner(client);
     buildMenu();
@@ -192,7 +194,7 @@ void TPagesDlg::buildBanner(QWidget *client)
     Label1 = makeLabel("Label1", QStringLiteral("by Brantwick"), {71, 30, 135, 20});
 }
 
-void TPagesDlg::buildPages(QWidget *client, CalendarPage::TodayFunction today)
+void TPagesDlg::buildPages(QWidget *client)
 {
     Panel1 = new TPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -208,27 +210,62 @@ void TPagesDlg::buildPages(QWidget *client, CalendarPage::TodayFunction today)
     for (const PageDesign &page : Pages)
         TabSheets.append(PageControl->addPage(QLatin1String(page.name), QLatin1String(page.caption)));
     connect(PageControl, &TPageControl::changed, this, [this] { PageControlChange(); });
+    connect(PageControl, &TPageControl::aboutToShowPage, this, &TPagesDlg::buildPageContent);
 
-    buildConversionGroups();
-    calendarPage = new CalendarPage(TabSheets[5], std::move(today));
-    connect(calendarPage, &CalendarPage::dayPressed, this, [this] { Memo1Change(); });
-
-    panels = buildReferencePanels(TabSheets);
-    for (QWidget *text : panels.referenceTexts())
-        text->installEventFilter(this);
-    panels.Label5->installEventFilter(this);
+    ConversionGroups.fill(nullptr, static_cast<qsizetype>(conversion::conversionCatalogue().size()));
+    pageBuilt.fill(false, TabSheets.size());
+    // Only the page shown at start is filled now; the others follow once the
+    // window has been painted, or when one of them is chosen before that.
+    buildPageContent(0);
 }
 
-// Each page's groups are made in the page's tab order.
-void TPagesDlg::buildConversionGroups()
+bool TPagesDlg::allPagesBuilt() const
 {
-    std::vector<const conversion::ConversionGroup *> inTabOrder;
-    for (const auto &design : conversion::conversionCatalogue())
-        inTabOrder.push_back(&design);
-    std::ranges::sort(inTabOrder, {}, [](const conversion::ConversionGroup *design) {
-        return std::pair(design->placement.page, design->placement.tabOrder);
-    });
-    for (const conversion::ConversionGroup *design : inTabOrder) {
+    return !pageBuilt.contains(false);
+}
+
+void TPagesDlg::buildRemainingPages()
+{
+    for (int i = 0; i < TabSheets.size(); ++i)
+        buildPageContent(i);
+}
+
+// A page's controls: its conversion groups in the page's tab order, then
+// the calendar and the reference panels where the page has them.
+void TPagesDlg::buildPageContent(int index)
+{
+    if (pageBuilt[index])
+        return;
+    pageBuilt[index] = true;
+    buildConversionGroups(index);
+    if (index == CalendarPageIndex) {
+        calendarPage = new CalendarPage(TabSheets[index], calendarToday);
+        connect(calendarPage, &CalendarPage::dayPressed, this, [this] { Memo1Change(); });
+        // As each activation of the window leaves it.
+        calendarPage->hideEntryAndWarning();
+    }
+    const QList<QWidget *> textsBefore = panels.referenceTexts();
+    QLabel *const photoWordBefore = panels.Label5;
+    buildReferencePanels(index, TabSheets[index], panels);
+    for (QWidget *text : panels.referenceTexts()) {
+        if (!textsBefore.contains(text))
+            text->installEventFilter(this);
+    }
+    if (panels.Label5 && panels.Label5 != photoWordBefore)
+        panels.Label5->installEventFilter(this);
+}
+
+void TPagesDlg::buildConversionGroups(int page)
+{
+    const auto catalogue = conversion::conversionCatalogue();
+    std::vector<std::size_t> inTabOrder;
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        if (catalogue[i].placement.page == page)
+            inTabOrder.push_back(i);
+    }
+    std::ranges::sort(inTabOrder, {}, [&](std::size_t i) { return catalogue[i].placement.tabOrder; });
+    for (const std::size_t i : inTabOrder) {
+        const conversion::ConversionGroup *design = &catalogue[i];
         QStringList items;
         for (const auto &item : design->items)
             items.append(fromView(item.caption));
@@ -238,6 +275,9 @@ void TPagesDlg::buildConversionGroups()
         group->setGeometry(place.frame.left, place.frame.top, place.frame.width, place.frame.height);
         connect(group, &TRadioGroup::clicked, this, &TPagesDlg::RadioGroupClick);
         connect(group, &TRadioGroup::exited, this, &TPagesDlg::Focus);
+        for (TGroupButton *button : group->buttons())
+            connect(button, &TGroupButton::mouseUp, this, &TPagesDlg::RadioButtonMouseUp);
+        ConversionGroups[static_cast<qsizetype>(i)] = group;
     }
 }
 
@@ -288,21 +328,14 @@ void TPagesDlg::FormCreate()
 {
     loadSettings();
 
-    for (const auto &design : conversion::conversionCatalogue())
-        ConversionGroups.append(findChild<TRadioGroup *>(fromView(design.name)));
-
     if (Options.DecimalNumber >= 0 && Options.DecimalNumber < DecimalItems)
         DP[Options.DecimalNumber]->setChecked(true);
-
-    for (TRadioGroup *group : std::as_const(ConversionGroups)) {
-        for (TGroupButton *button : group->buttons())
-            connect(button, &TGroupButton::mouseUp, this, &TPagesDlg::RadioButtonMouseUp);
-    }
 }
 
 void TPagesDlg::FormActivate()
 {
-    calendarPage->hideEntryAndWarning();
+    if (calendarPage)
+        calendarPage->hideEntryAndWarning();
     // The default selection: "Inches to Millimeters". Switching the button
     // on raises the group's click as a user's click would.
     ConversionGroups.first()->buttons().first()->setChecked(true);
@@ -356,6 +389,11 @@ void TPagesDlg::onFocusWindowChanged(QWindow *now)
 
 bool TPagesDlg::event(QEvent *event)
 {
+    if (event->type() == QEvent::Paint && !allPagesBuilt() && !remainingPagesQueued) {
+        // After the first painting, when the event loop comes round again.
+        remainingPagesQueued = true;
+        QMetaObject::invokeMethod(this, &TPagesDlg::buildRemainingPages, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::Show && !shownOnce) {
         shownOnce = true;
         // The window becomes the program's focused window at its first
@@ -446,11 +484,14 @@ void TPagesDlg::bounceFocus()
 
 void TPagesDlg::RadioGroupClick(TRadioGroup *sender)
 {
+    // Groups of pages not yet built have nothing selected.
     for (TRadioGroup *group : std::as_const(ConversionGroups)) {
-        if (group != sender)
+        if (group && group != sender)
             group->clearSelection();
     }
     for (int i = 0; i < ConversionGroups.size(); ++i) {
+        if (!ConversionGroups[i])
+            continue;
         if (const auto factor = conversion::factorOf(static_cast<std::size_t>(i), ConversionGroups[i]->itemIndex()))
             Factor = *factor;
     }

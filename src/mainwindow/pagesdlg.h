@@ -46,16 +46,23 @@ public:
     // Shows the photo window (the clickable word of the Weight page).
     void KnowClick();
 
+    // The controls of the pages not shown at start are made after the
+    // window's first painting (or when such a page is chosen earlier).
+    // This makes all of them at once; it does nothing for pages built.
+    void buildRemainingPages();
+    bool allPagesBuilt() const;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildFrame(CalendarPage::TodayFunction today);
+    void buildFrame();
     void buildTopStrip(QWidget *client);
     void buildBanner(QWidget *client);
-    void buildPages(QWidget *client, CalendarPage::TodayFunction today);
-    void buildConversionGroups();
+    void buildPages(QWidget *client);
+    void buildPageContent(int index);
+    void buildConversionGroups(int page);
     void buildMenu();
 
     void FormCreate();
@@ -101,9 +108,12 @@ private:
     QAction *Checkforupdates1 = nullptr;
     QAction *Help1 = nullptr;
 
-    // The groups in catalogue order, filled once while the window is created.
+    // The groups in catalogue order; null until their page is built.
     QList<TRadioGroup *> ConversionGroups;
+    CalendarPage::TodayFunction calendarToday;
     CalendarPage *calendarPage = nullptr;
+    QList<bool> pageBuilt;
+    bool remainingPagesQueued = false;
     ReferencePanels panels;
     UpdateCheck *updateCheck = nullptr;
 

@@ -275,16 +275,22 @@ void buildAboutPage(QWidget *page, ReferencePanels &panels)
 
 QList<QWidget *> ReferencePanels::referenceTexts() const
 {
-    return {Memo1->viewport(), Memo2->viewport(), Memo3->viewport(), Memo5->viewport(), Memo6->viewport()};
+    QList<QWidget *> viewports;
+    for (QPlainTextEdit *memo : {Memo1, Memo2, Memo3, Memo5, Memo6}) {
+        if (memo)
+            viewports.append(memo->viewport());
+    }
+    return viewports;
 }
 
-ReferencePanels buildReferencePanels(const QList<QWidget *> &pages)
+void buildReferencePanels(int pageIndex, QWidget *page, ReferencePanels &panels)
 {
-    ReferencePanels panels;
-    buildLengthPanels(pages[0], panels);
-    buildWeightPanels(pages[1], panels);
-    buildVelocityPanel(pages[4], panels);
-    buildTemperaturePanel(pages[5], panels);
-    buildAboutPage(pages[7], panels);
-    return panels;
+    switch (pageIndex) {
+    case 0: buildLengthPanels(page, panels); break;
+    case 1: buildWeightPanels(page, panels); break;
+    case 4: buildVelocityPanel(page, panels); break;
+    case 5: buildTemperaturePanel(page, panels); break;
+    case 7: buildAboutPage(page, panels); break;
+    default: break;
+    }
 }

@@ -41,11 +41,12 @@ struct ReferencePanels {
     QLabel *Image2 = nullptr;
     QLabel *Label9 = nullptr;
 
-    // Where presses in the five reference texts land (their viewports).
+    // Where presses in the reference texts built so far land (their viewports).
     QList<QWidget *> referenceTexts() const;
 };
 
-// Builds the panels on the eight pages, in the pages' order; the Velocity
-// page's text takes its place in that page's tab order between the upper
-// and the lower conversion groups, which must exist already.
-ReferencePanels buildReferencePanels(const QList<QWidget *> &pages);
+// Builds the panels of one of the eight pages (0 to 7) into `panels`; pages
+// without panels get none. The Velocity page's text takes its place in that
+// page's tab order between the upper and the lower conversion groups, which
+// must exist already.
+void buildReferencePanels(int pageIndex, QWidget *page, ReferencePanels &panels);
