@@ -94,7 +94,9 @@ void TPageControl::layoutTabs()
     int rowWidth = 0;
     QList<int> widths;
     for (int i = 0; i < count(); ++i) {
-        const int w = metrics.horizontalAdvance(plainCaption(m_tabs[i].caption)) + 2 * TabPadding;
+        if (m_tabs[i].captionWidth < 0)
+            m_tabs[i].captionWidth = metrics.horizontalAdvance(plainCaption(m_tabs[i].caption));
+        const int w = m_tabs[i].captionWidth + 2 * TabPadding;
         widths.append(w);
         if (!rows.last().isEmpty() && rowWidth + w > available) {
             rows.append(QList<int>());
@@ -246,7 +248,10 @@ void TPageControl::setHover(int index)
 
 void TPageControl::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        for (Tab &tab : m_tabs)
+            tab.captionWidth = -1;
         layoutTabs();
+    }
     QWidget::changeEvent(event);
 }

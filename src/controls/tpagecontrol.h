@@ -50,6 +50,7 @@ private:
         QWidget *page = nullptr;
         QRect rect;
         int row = 0;
+        int captionWidth = -1; // measured once per font; -1 until then
     };
 
     void layoutTabs();

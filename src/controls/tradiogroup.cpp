@@ -134,18 +134,25 @@ void TRadioGroup::arrangeButtons()
 // narrower, so that it never loses its last letters at the group's frame.
 void TRadioGroup::fitCaption(TGroupButton *button)
 {
-    QFont font = this->font();
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
     const int room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
-    for (int stretch = 100; stretch >= 80; stretch -= 2) {
+    const auto fits = [&](const QFont &font) {
+        return QFontMetrics(font).boundingRect(option.text).right() + 1 <= room;
+    };
+    // The group's own font is measured as it is: the same font with its
+    // stretch set to 100 would be a font of its own to load.
+    QFont font = this->font();
+    if (fits(font)) {
+        if (button->testAttribute(Qt::WA_SetFont))
+            button->setFont(QFont()); // the group's font again
+        return;
+    }
+    for (int stretch = 98; stretch >= 80; stretch -= 2) {
         font.setStretch(stretch);
-        if (QFontMetrics(font).boundingRect(button->text()).right() + 1 <= room)
+        if (fits(font))
             break;
     }
-    if (font.stretch() != 100)
-        button->setFont(font);
-    else if (button->testAttribute(Qt::WA_SetFont))
-        button->setFont(QFont()); // the group's font again
+    button->setFont(font);
 }
