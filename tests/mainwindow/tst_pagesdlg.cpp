@@ -3,6 +3,7 @@
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
 #include "conversion/catalogue.h"
+#include "mainwindow/calendarpage.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -24,7 +26,9 @@ private slots:
     void cleanup();
 
     void startState();
+    void pagesNotShownAtStartAreBuiltLater();
     void frameAndMenu();
+    void menuBarOverflowArrowsAreTheStylesOwn();
     void groupsStandWhereTheCatalogueSays();
     void typing_data();
     void typing();
@@ -109,6 +113,44 @@ void TestPagesDlg::startState()
     QCOMPARE(output()->text(), QStringLiteral(" 0"));
 }
 
+// Only the Length page is filled while the window is made; a page chosen
+// before the first painting is filled before it shows, the rest after.
+void TestPagesDlg::pagesNotShownAtStartAreBuiltLater()
+{
+    window.reset();
+    ProgramWindows windows = createProgramWindows([this] { return today; });
+    window = std::move(windows.PagesDlg);
+    QVERIFY(!window->allPagesBuilt());
+    QVERIFY(group("LengthI2M"));
+    QVERIFY(!group("WeightOther"));
+    QVERIFY(!window->findChild<CalendarPage *>());
+
+    pages()->setCurrentIndex(1);
+    QVERIFY(group("WeightOther"));
+    QCOMPARE(group("WeightOther")->parentWidget()->objectName(), QStringLiteral("TabSheet2"));
+    QVERIFY(!window->findChild<CalendarPage *>());
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(group("WeightOther")->isVisible());
+    QVERIFY(QTest::qWaitFor([this] { return window->allPagesBuilt(); }));
+    // Every group exactly once, the default item the only selection.
+    for (const auto &design : conversion::conversionCatalogue())
+        QCOMPARE(window
+                     ->findChildren<TRadioGroup *>(QString::fromUtf8(design.name.data(), qsizetype(design.name.size())))
+                     .size(),
+                 1);
+    QCOMPARE(selectedItemCount(), 1);
+    QVERIFY(item("LengthI2M", 0)->isChecked());
+    // The calendar made after the activation looks as an activation leaves it.
+    auto *calendar = window->findChild<CalendarPage *>();
+    QVERIFY(calendar);
+    showPage(5);
+    QVERIFY(!calendar->findChild<QWidget *>("DateInput")->isVisible());
+    QVERIFY(!calendar->findChild<QWidget *>("WarningPanel")->isVisible());
+    QVERIFY(calendar->findChild<QWidget *>("Calendar1")->isVisible());
+}
+
 void TestPagesDlg::frameAndMenu()
 {
     QCOMPARE(window->windowTitle(), QStringLiteral("Calvane v4.3"));
@@ -130,6 +172,23 @@ void TestPagesDlg::frameAndMenu()
     // Every tab is whole and inside the control.
     for (int i = 0; i < pages()->count(); ++i)
         QVERIFY(pages()->rect().contains(pages()->tabRect(i)));
+}
+
+// The program's style reads the overflow arrows only when one is drawn; what
+// it draws then is the platform style's own picture.
+void TestPagesDlg::menuBarOverflowArrowsAreTheStylesOwn()
+{
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    for (const auto arrow : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon own = style->baseStyle()->standardIcon(arrow);
+        const QIcon deferred = style->standardIcon(arrow);
+        QVERIFY(!own.isNull());
+        QVERIFY(!deferred.isNull());
+        QCOMPARE(deferred.availableSizes(), own.availableSizes());
+        QCOMPARE(deferred.pixmap(16).toImage(), own.pixmap(16).toImage());
+        QCOMPARE(deferred.pixmap(16, QIcon::Disabled).toImage(), own.pixmap(16, QIcon::Disabled).toImage());
+    }
 }
 
 void TestPagesDlg::groupsStandWhereTheCatalogueSays()
