@@ -9,12 +9,29 @@
 #include "windows/form_message.h"
 #include "windows/frm_showinfoupdate.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
-UpdateCheck::UpdateCheck(QWidget *window) : QObject(window), m_window(window)
+UpdateCheck::UpdateCheck(QWidget *window)
+    : QObject(window), m_window(window),
+      m_modulePath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(CALVANE_WEBUPDATE_MODULE))
 {
     setObjectName(QStringLiteral("UpdateCheck"));
-    mxWebUpdate1 = new TmxWebUpdate(this);
+    m_progressDelay.setSingleShot(true);
+    m_progressDelay.setInterval(std::chrono::milliseconds(500));
+    connect(&m_progressDelay, &QTimer::timeout, this, [this] {
+        if (m_progress)
+            m_progress->show();
+    });
+}
+
+TmxWebUpdate *UpdateCheck::component()
+{
+    if (mxWebUpdate1)
+        return mxWebUpdate1;
+    mxWebUpdate1 = TmxWebUpdate::load(m_modulePath, this);
+    if (!mxWebUpdate1)
+        return nullptr;
     mxWebUpdate1->setObjectName(QStringLiteral("mxWebUpdate1"));
     mxWebUpdate1->ProductInfo.URL = QStringLiteral(CALVANE_UPDATE_URL);
     mxWebUpdate1->ProductInfo.Version = QLatin1String(version::UpdateCheckVersion);
@@ -41,12 +58,7 @@ UpdateCheck::UpdateCheck(QWidget *window) : QObject(window), m_window(window)
 
     // A download that takes a while shows its progress, with a way out.
     connect(mxWebUpdate1, &TmxWebUpdate::OnDownloadProgress, this, &UpdateCheck::downloadProgress);
-    m_progressDelay.setSingleShot(true);
-    m_progressDelay.setInterval(std::chrono::milliseconds(500));
-    connect(&m_progressDelay, &QTimer::timeout, this, [this] {
-        if (m_progress)
-            m_progress->show();
-    });
+    return mxWebUpdate1;
 }
 
 void UpdateCheck::downloadProgress(qint64 received, qint64 total)
@@ -69,7 +81,11 @@ void UpdateCheck::downloadEnded()
 
 void UpdateCheck::run()
 {
-    mxWebUpdate1->CheckForUpdates();
+    // Without its module the check cannot reach the web.
+    if (TmxWebUpdate *check = component())
+        check->CheckForUpdates();
+    else
+        mxWebUpdate1DownloadError();
 }
 
 void UpdateCheck::mxWebUpdate1BeforeGetInfo()

@@ -29,6 +29,12 @@ public:
     // Runs one check; does nothing while one is running.
     void run();
 
+    // The web-update component, its module loaded at the first call; null
+    // when the module cannot be loaded.
+    TmxWebUpdate *component();
+    // The module's file; by default where the program's installation puts it.
+    void setModulePath(const QString &path) { m_modulePath = path; }
+
     // How long the update file may take before its progress is shown.
     void setProgressDelay(std::chrono::milliseconds delay) { m_progressDelay.setInterval(delay); }
 
@@ -54,4 +60,5 @@ private:
     Tform_Message *form_Message = nullptr;
     DownloadProgress *m_progress = nullptr;
     QTimer m_progressDelay;
+    QString m_modulePath;
 };

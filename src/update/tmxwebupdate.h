@@ -9,9 +9,6 @@
 #include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // The web-update component: asks the maker's update-information page
 // whether a newer version exists, and when the user agrees shows the page,
 // downloads the update into the temporary folder, checks its minisign
@@ -62,14 +59,19 @@ public:
 
     explicit TmxWebUpdate(QObject *parent = nullptr);
 
+    // The check's network side lives in a module of its own, loaded at the
+    // first check: most runs never check, and the program starts without
+    // the network libraries. Null when the module cannot be loaded.
+    static TmxWebUpdate *load(const QString &modulePath, QObject *parent);
+
     // Runs one check; true when an update was downloaded, verified and
     // handed on to be started. False at once, raising nothing, while
     // another check runs.
-    bool CheckForUpdates();
+    virtual bool CheckForUpdates() = 0;
 
     // Stops the update file's transfer; the check then ends as a failed
     // download, the partial file removed.
-    void CancelDownload();
+    virtual void CancelDownload() = 0;
 
 signals:
     void OnBeforeGetInfo();
@@ -82,36 +84,7 @@ signals:
     // length, first with none written; not raised for a release already
     // there.
     void OnDownloadProgress(qint64 received, qint64 total);
-
-private:
-    struct Page {
-        QUrl address;
-        QByteArray text;
-        update::PageValues values;
-    };
-    // How one transfer ended.
-    struct Transfer {
-        bool answered = false; // the server's content arrived (any status)
-        bool complete = false; // and the transfer ended without a transport failure
-        qint64 bytes = 0;
-    };
-    using HeaderCheck = std::function<bool(const QNetworkReply &)>;
-    using BlockSink = std::function<bool(const QByteArray &)>;
-
-    bool runCheck();
-    bool usableRelease(const QString &path, const QUrl &address, const update::PageValues &values);
-    std::optional<Page> readInformationPage();
-    std::optional<QByteArray> fetchText(const QUrl &address, qint64 maxBytes);
-    bool download(const QUrl &address, int fd, qint64 &length);
-    bool verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values);
-    // `overallLimit`: cut after Limits.transfer; `running` names the reply
-    // while it runs.
-    Transfer transfer(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock,
-                      bool overallLimit, QNetworkReply **running = nullptr);
-    void startUpdate(const QString &path, const QString &parameters);
-    QNetworkAccessManager *network();
-
-    QNetworkAccessManager *m_network = nullptr;
-    QNetworkReply *m_fileReply = nullptr; // the update file's transfer, while it runs
-    bool m_running = false;
 };
+
+// The name of the function the module exports to make its component.
+#define CALVANE_WEB_UPDATE_FACTORY "calvane_create_web_update"

@@ -5,10 +5,12 @@
 # them, that they name each other rightly, and that no other program is
 # installed.
 #
-#   check-install.sh CMAKE BUILD_DIR BINDIR DATADIR APP_ID
+#   check-install.sh CMAKE BUILD_DIR BINDIR DATADIR APP_ID MODULE
+#
+# MODULE is where the program looks for its update module, from BINDIR.
 set -eu
 
-cmake=$1 build=$2 bindir=$3 datadir=$4 app_id=$5
+cmake=$1 build=$2 bindir=$3 datadir=$4 app_id=$5 module=$6
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -24,6 +26,9 @@ fail() {
 [ -x "$prefix/$bindir/calvane" ] || fail "$bindir/calvane missing or not executable"
 programs=$(ls -A "$prefix/$bindir")
 [ "$programs" = calvane ] || fail "$bindir holds more than calvane: $(echo "$programs" | tr '\n' ' ')"
+
+# The update check's module, where the installed program looks for it.
+[ -f "$prefix/$bindir/$module" ] || fail "the update module is not at $bindir/$module"
 
 desktop=$prefix/$datadir/applications/$app_id.desktop
 metainfo=$prefix/$datadir/metainfo/$app_id.metainfo.xml

@@ -55,6 +55,8 @@ private slots:
     void promptsShowPageValuesAsPlainText();
     void progressWindowShowsTheDownloadAndCancels();
     void progressWindowWaitsItsDelay();
+    void checkWithoutItsModuleReportsTheDownloadError_data();
+    void checkWithoutItsModuleReportsTheDownloadError();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,8 +101,14 @@ void TestUpdateCheck::init()
         return request.buttons & QMessageBox::Yes ? answer : QMessageBox::Ok;
     });
 
-    auto *component = window->findChild<TmxWebUpdate *>("mxWebUpdate1");
+    auto *updateCheck = window->findChild<UpdateCheck *>("UpdateCheck");
+    QVERIFY(updateCheck);
+    // Nothing of the check is loaded before the first one.
+    QVERIFY(!window->findChild<TmxWebUpdate *>("mxWebUpdate1"));
+    updateCheck->setModulePath(QStringLiteral(CALVANE_TEST_WEBUPDATE_MODULE));
+    auto *component = updateCheck->component();
     QVERIFY(component);
+    QCOMPARE(window->findChild<TmxWebUpdate *>("mxWebUpdate1"), component);
     QCOMPARE(component->ProductInfo.Version, QStringLiteral("4.2"));
     QCOMPARE(component->HTTPPort, 80);
     component->ProductInfo.URL = server->url("/update.htm").toString();
@@ -365,6 +373,33 @@ void TestUpdateCheck::progressWindowWaitsItsDelay()
     check();
     QVERIFY(!shown);
     QCOMPARE(messages.last().text, Downloaded);
+}
+
+// clang-format off
+void TestUpdateCheck::checkWithoutItsModuleReportsTheDownloadError_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+    QTest::addRow("missing") << QByteArray();
+    QTest::addRow("not a module") << QByteArray("calvane-webupdate\n");
+}
+// clang-format on
+
+void TestUpdateCheck::checkWithoutItsModuleReportsTheDownloadError()
+{
+    QFETCH(QByteArray, contents);
+    const QString path = tempHome->filePath("calvane-webupdate.so");
+    if (!contents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    UpdateCheck updateCheck(window.get());
+    updateCheck.setModulePath(path);
+    updateCheck.run();
+    QVERIFY(!updateCheck.component());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, DownloadError);
+    QCOMPARE(server->requests().size(), 0);
 }
 
 int main(int argc, char *argv[])

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "testhttpserver.h"
 #include "testsigning.h"
-#include "update/tmxwebupdate.h"
+#include "update/webupdateengine.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +73,7 @@ private:
 
     std::unique_ptr<TestHttpServer> server;
     std::unique_ptr<QTemporaryDir> tempHome;
-    std::unique_ptr<TmxWebUpdate> component;
+    std::unique_ptr<WebUpdateEngine> component;
     TestSigningKey key;
     QStringList events;
     bool answerYes = true;
@@ -96,7 +96,7 @@ void TestWebUpdate::init()
     informationPage.clear();
     informationAddress.clear();
 
-    component = std::make_unique<TmxWebUpdate>();
+    component = std::make_unique<WebUpdateEngine>();
     component->ProductInfo.URL = server->url("/update.htm").toString();
     component->ProductInfo.Version = QStringLiteral("4.2");
     component->PublicKey = key.publicKeyLine();
