@@ -56,23 +56,36 @@ TmxWebUpdate *UpdateCheck::component()
     connect(mxWebUpdate1, &TmxWebUpdate::OnGetClientFileName, this, &UpdateCheck::mxWebUpdate1GetClientFileName);
     connect(mxWebUpdate1, &TmxWebUpdate::OnAfterDownload, this, &UpdateCheck::mxWebUpdate1AfterDownload);
 
-    // A download that takes a while shows its progress, with a way out.
-    connect(mxWebUpdate1, &TmxWebUpdate::OnDownloadProgress, this, &UpdateCheck::downloadProgress);
+    // A transfer that takes a while shows its progress, with a way out.
+    connect(mxWebUpdate1, &TmxWebUpdate::OnTransferStarted, this, &UpdateCheck::transferStarted);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnTransferProgress, this, &UpdateCheck::transferProgress);
+    connect(mxWebUpdate1, &TmxWebUpdate::OnTransferEnded, this, &UpdateCheck::transferEnded);
     return mxWebUpdate1;
 }
 
-void UpdateCheck::downloadProgress(qint64 received, qint64 total)
+void UpdateCheck::transferStarted(TmxWebUpdate::TransferKind kind)
 {
     if (!m_progress) {
         m_progress = new DownloadProgress(m_window);
-        connect(m_progress, &DownloadProgress::cancelled, mxWebUpdate1, &TmxWebUpdate::CancelDownload);
+        connect(m_progress, &DownloadProgress::cancelled, mxWebUpdate1, &TmxWebUpdate::Cancel);
     }
-    m_progress->setProgress(received, total);
-    if (received == 0)
-        m_progressDelay.start();
+    switch (kind) {
+    case TmxWebUpdate::TransferKind::Page: m_progress->start(QStringLiteral("Reading the update information")); break;
+    case TmxWebUpdate::TransferKind::File: m_progress->start(QStringLiteral("Downloading the update")); break;
+    case TmxWebUpdate::TransferKind::Signature:
+        m_progress->start(QStringLiteral("Downloading the update's signature"));
+        break;
+    }
+    m_progressDelay.start();
 }
 
-void UpdateCheck::downloadEnded()
+void UpdateCheck::transferProgress(qint64 received, qint64 total)
+{
+    if (m_progress)
+        m_progress->setProgress(received, total);
+}
+
+void UpdateCheck::transferEnded()
 {
     m_progressDelay.stop();
     if (m_progress)
@@ -82,10 +95,23 @@ void UpdateCheck::downloadEnded()
 void UpdateCheck::run()
 {
     // Without its module the check cannot reach the web.
-    if (TmxWebUpdate *check = component())
-        check->CheckForUpdates();
-    else
+    TmxWebUpdate *check = component();
+    if (!check) {
         mxWebUpdate1DownloadError();
+        return;
+    }
+    // A second check chosen while one runs is ignored by the component, and
+    // leaves the running one's windows alone.
+    if (m_checking) {
+        check->CheckForUpdates();
+        return;
+    }
+    m_checking = true;
+    check->CheckForUpdates();
+    m_checking = false;
+    // A cancelled check ends without an event: its windows close here.
+    transferEnded();
+    closeMessageWindow();
 }
 
 void UpdateCheck::mxWebUpdate1BeforeGetInfo()
@@ -106,7 +132,6 @@ void UpdateCheck::closeMessageWindow()
 
 void UpdateCheck::mxWebUpdate1DownloadError()
 {
-    downloadEnded();
     closeMessageWindow();
     controls::messageBox(controls::MessageKind::Error, QStringLiteral("Cannot download data from the web!"));
 }
@@ -137,6 +162,5 @@ void UpdateCheck::mxWebUpdate1GetClientFileName(QString &FileName)
 
 void UpdateCheck::mxWebUpdate1AfterDownload(const QString &)
 {
-    downloadEnded();
     controls::messageBox(controls::MessageKind::Information, QStringLiteral("Update has been downloaded."));
 }

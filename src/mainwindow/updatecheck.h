@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "update/tmxwebupdate.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,7 +11,6 @@
 
 class DownloadProgress;
 class QWidget;
-class TmxWebUpdate;
 class Tfrm_ShowInfoUpdate;
 class Tform_Message;
 
@@ -35,7 +36,7 @@ public:
     // The module's file; by default where the program's installation puts it.
     void setModulePath(const QString &path) { m_modulePath = path; }
 
-    // How long the update file may take before its progress is shown.
+    // How long a transfer may take before its progress is shown.
     void setProgressDelay(std::chrono::milliseconds delay) { m_progressDelay.setInterval(delay); }
 
 signals:
@@ -51,8 +52,9 @@ private:
     void mxWebUpdate1GetClientFileName(QString &FileName);
     void mxWebUpdate1AfterDownload(const QString &FileName);
     void closeMessageWindow();
-    void downloadProgress(qint64 received, qint64 total);
-    void downloadEnded();
+    void transferStarted(TmxWebUpdate::TransferKind kind);
+    void transferProgress(qint64 received, qint64 total);
+    void transferEnded();
 
     QWidget *m_window;
     TmxWebUpdate *mxWebUpdate1 = nullptr;
@@ -61,4 +63,5 @@ private:
     DownloadProgress *m_progress = nullptr;
     QTimer m_progressDelay;
     QString m_modulePath;
+    bool m_checking = false;
 };

@@ -11,10 +11,10 @@
 
 // The web-update component: asks the maker's update-information page
 // whether a newer version exists, and when the user agrees shows the page,
-// downloads the update into the temporary folder, checks its minisign
-// signature against the key the program holds, and starts it. It reports
-// through six events, raised in the order of the check, and asks its owner
-// to show the page through ShowInformation.
+// downloads the update into a folder of its own in the temporary folder,
+// checks its minisign signature against the key the program holds, and
+// starts it from there. It reports through six events, raised in the order
+// of the check, and asks its owner to show the page through ShowInformation.
 class TmxWebUpdate : public QObject
 {
     Q_OBJECT
@@ -54,7 +54,10 @@ public:
         qint64 signatureBytes = 64 << 10;
         qint64 fileBytes = qint64(512) << 20;
         int forwardings = 8;
-        int redirects = 5;
+        int redirects = 5; // HTTP redirections of one transfer
+        // What Qt holds of a transfer before the check has taken it: the
+        // file's memory stays small whatever its size.
+        qint64 readBuffer = 1 << 20;
     } Limits;
 
     explicit TmxWebUpdate(QObject *parent = nullptr);
@@ -69,9 +72,14 @@ public:
     // another check runs.
     virtual bool CheckForUpdates() = 0;
 
-    // Stops the update file's transfer; the check then ends as a failed
-    // download, the partial file removed.
-    virtual void CancelDownload() = 0;
+    // Stops the running check at once, whatever it is transferring (the
+    // page, the update file or its signature): it ends quietly, without
+    // the download error, leaving nothing behind and starting nothing.
+    virtual void Cancel() = 0;
+
+    // What a transfer fetches.
+    enum class TransferKind { Page, File, Signature };
+    Q_ENUM(TransferKind)
 
 signals:
     void OnBeforeGetInfo();
@@ -80,10 +88,12 @@ signals:
     void OnUpdateAvailable(const QString &ActualVersion, const QString &NewVersion, bool &CanUpdate);
     void OnGetClientFileName(QString &FileName);
     void OnAfterDownload(const QString &FileName);
-    // While the update file comes in: bytes written of the announced
-    // length, first with none written; not raised for a release already
-    // there.
-    void OnDownloadProgress(qint64 received, qint64 total);
+    // A transfer has begun (its redirections belong to it), its bytes come
+    // in (`total` is -1 while the length is not known), and it has ended,
+    // whichever way. Not raised for a transfer that never starts.
+    void OnTransferStarted(TmxWebUpdate::TransferKind kind);
+    void OnTransferProgress(qint64 received, qint64 total);
+    void OnTransferEnded();
 };
 
 // The name of the function the module exports to make its component.

@@ -3,10 +3,14 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace update {
 namespace {
 
 constexpr qsizetype MaxValueLength = 254;
+constexpr qsizetype MaxTrustedLength = 200;
 
 // The text between the double quotes that follow `from` (after an "=" and
 // blanks); nothing when there is no such quoted text.
@@ -39,11 +43,37 @@ qsizetype indexOfCaseInsensitive(QByteArrayView haystack, QByteArrayView needle,
     return -1;
 }
 
-QString valueText(QByteArrayView value)
+// Characters that change how the text around them reads without being
+// seen: controls, bidirectional overrides and invisible formatting.
+bool misleadingCharacter(char32_t c)
 {
-    if (value.size() > MaxValueLength)
-        return {};
-    return QString::fromUtf8(value);
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
+           || (c >= 0x2060 && c <= 0x2069) || c == 0x061c || c == 0xfeff;
+}
+
+bool trustworthyText(const QString &value)
+{
+    if (value.size() > MaxTrustedLength)
+        return false;
+    for (char32_t c : value.toUcs4()) {
+        if (misleadingCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+bool isVersionText(const QString &version)
+{
+    bool digitBefore = false;
+    for (QChar c : version) {
+        if (c == QLatin1Char('.') && digitBefore)
+            digitBefore = false;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitBefore = true;
+        else
+            return false;
+    }
+    return digitBefore;
 }
 
 // Reads a component as a whole decimal integer, else 0.
@@ -64,6 +94,7 @@ PageValues readUpdatePage(QByteArrayView page, const TagNames &tags)
         {&tags.Download, &values.download},           {&tags.ClientFileName, &values.clientFileName},
         {&tags.RunParameters, &values.runParameters}, {&tags.Redirection, &values.redirection},
     };
+    bool overlong[std::size(fields)] = {};
     qsizetype lineStart = 0;
     while (lineStart < page.size()) {
         qsizetype lineEnd = page.indexOf('\n', lineStart);
@@ -87,12 +118,27 @@ PageValues readUpdatePage(QByteArrayView page, const TagNames &tags)
         if (!value)
             continue;
         const QString nameText = QString::fromUtf8(*name);
-        for (const auto &[tag, field] : fields) {
-            if (nameText == *tag)
-                *field = valueText(*value);
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            if (nameText != *fields[i].first)
+                continue;
+            overlong[i] = value->size() > MaxValueLength;
+            *fields[i].second = overlong[i] ? QString() : QString::fromUtf8(*value);
         }
     }
+    values.overlong = std::find(std::begin(overlong), std::end(overlong), true) != std::end(overlong);
     return values;
+}
+
+bool trustworthyPageValues(const PageValues &values)
+{
+    if (values.overlong || (!values.version.isEmpty() && !isVersionText(values.version)))
+        return false;
+    for (const QString *value : {&values.product, &values.version, &values.download, &values.clientFileName,
+                                 &values.runParameters, &values.redirection}) {
+        if (!trustworthyText(*value))
+            return false;
+    }
+    return true;
 }
 
 bool isNewerVersion(const QString &current, const QString &offered)

@@ -26,6 +26,9 @@ struct PageValues {
     QString clientFileName;
     QString runParameters;
     QString redirection;
+    // A value of one of the names was longer than 254 characters (and so
+    // read as empty).
+    bool overlong = false;
 };
 
 // Reads the page's values: one <META NAME="tag" CONTENT="value"> element a
@@ -39,6 +42,13 @@ PageValues readUpdatePage(QByteArrayView page, const TagNames &tags = {});
 // many components as `current` has. An offered version that runs out of
 // components first is not newer ("4" against "4.2").
 bool isNewerVersion(const QString &current, const QString &offered);
+
+// The page's values are unsigned and reach the program's own prompts: true
+// when none of them could mislead there. A value holds no control character
+// (C0, DEL, C1) and no bidirectional or invisible formatting character, is
+// at most 200 characters long, and the version is digits and dots
+// ("4.3", "4.10.2"); an empty value is left to the check's other rules.
+bool trustworthyPageValues(const PageValues &values);
 
 // What a release's signature vouches for: the trusted comment reads
 // "version=V file=F", optionally followed by " params=P" (P is the rest of

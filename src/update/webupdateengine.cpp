@@ -16,8 +16,11 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +98,62 @@ bool isNativeProgram(const QString &path)
            || start.startsWith("#!");
 }
 
+// Where a response redirects to, when it is an HTTP redirection.
+std::optional<QUrl> redirectionOf(const QNetworkReply &reply)
+{
+    switch (reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308: break;
+    default: return std::nullopt;
+    }
+    const QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (target.isEmpty())
+        return std::nullopt;
+    return target;
+}
+
+// True when no other user can change what a path in `folder` names: the
+// folder and every folder above it belong to root or to this user, and
+// only their owner may write to them, unless they have the sticky bit (as
+// /tmp has), which keeps others from renaming or removing what is ours.
+bool folderOnlyOursToChange(const QString &folder)
+{
+    QByteArray path = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+    if (!path.startsWith('/'))
+        return false;
+    for (;;) {
+        struct stat status {
+        };
+        if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+        if (status.st_uid != 0 && status.st_uid != ::geteuid())
+            return false;
+        if ((status.st_mode & (S_IWGRP | S_IWOTH)) && !(status.st_mode & S_ISVTX))
+            return false;
+        if (path == "/")
+            return true;
+        const qsizetype slash = path.lastIndexOf('/');
+        path.truncate(slash > 0 ? slash : 1);
+    }
+}
+
+// A new folder of the check's own in `parent`, with a name no one can know
+// beforehand, that only this user can write to; empty when `parent` is a
+// folder that others could change.
+QString makePrivateFolder(const QString &parent)
+{
+    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
+    if (canonicalParent.isEmpty() || !folderOnlyOursToChange(canonicalParent))
+        return {};
+    QByteArray pattern = QFile::encodeName(QDir(canonicalParent).filePath(QStringLiteral("calvane-update-XXXXXX")));
+    if (!::mkdtemp(pattern.data()))
+        return {};
+    return QFile::decodeName(pattern);
+}
+
 } // namespace
 
 WebUpdateEngine::WebUpdateEngine(QObject *parent) : TmxWebUpdate(parent) {}
@@ -106,7 +165,7 @@ QNetworkAccessManager *WebUpdateEngine::network()
     if (!m_network) {
         QNetworkProxyFactory::setUseSystemConfiguration(true);
         m_network = new QNetworkAccessManager(this);
-        m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m_network->setAutoDeleteReplies(false);
     }
     return m_network;
@@ -117,9 +176,20 @@ bool WebUpdateEngine::CheckForUpdates()
     if (m_running)
         return false;
     m_running = true;
+    m_cancelled = false;
+    m_httpsOnly = QUrl(ProductInfo.URL).scheme() == QLatin1String("https");
     const bool updated = runCheck();
     m_running = false;
     return updated;
+}
+
+void WebUpdateEngine::Cancel()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
 }
 
 bool WebUpdateEngine::runCheck()
@@ -127,6 +197,8 @@ bool WebUpdateEngine::runCheck()
     emit OnBeforeGetInfo();
 
     const std::optional<Page> page = readInformationPage();
+    if (m_cancelled)
+        return false;
     if (!page || page->values.product.isEmpty() || page->values.version.isEmpty()) {
         emit OnDownloadError();
         return false;
@@ -145,37 +217,25 @@ bool WebUpdateEngine::runCheck()
 
     const QString name = bareFileName(page->values.clientFileName);
     const QUrl downloadAddress = page->address.resolved(QUrl(page->values.download));
-    if (name.isEmpty() || page->values.download.isEmpty() || !isWebAddress(downloadAddress)) {
+    // The update goes into a folder of the check's own and is started from
+    // there: nobody else can put another file in its place between the
+    // check of its signature and its start.
+    const QString folder = name.isEmpty() || page->values.download.isEmpty() || !allowedAddress(downloadAddress)
+                               ? QString()
+                               : makePrivateFolder(TargetFolder.isEmpty() ? QDir::tempPath() : TargetFolder);
+    if (folder.isEmpty()) {
         emit OnDownloadError();
         return false;
     }
-    const QString folder = TargetFolder.isEmpty() ? QDir::tempPath() : TargetFolder;
     QString path = QDir(folder).filePath(name);
     emit OnGetClientFileName(path);
-
-    // Never replace what lies there, never follow a link; owner-only.
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        // A release already there (an earlier check's) is used as it is if
-        // it passes the same check as a download; it is never touched.
-        if (errno == EEXIST && usableRelease(path, downloadAddress, page->values)) {
-            emit OnAfterDownload(path);
-            if (Options & uoRunUpdate)
-                startUpdate(path, page->values.runParameters);
-            return true;
-        }
-        emit OnDownloadError();
-        return false;
-    }
-    qint64 length = 0;
-    const bool downloaded = download(downloadAddress, fd, length);
-    const bool closed = ::close(fd) == 0;
-    if (!downloaded || !closed || !verifyDownload(path, downloadAddress, page->values)) {
-        // Nothing unverified stays where it could be started.
-        ::unlink(nativePath.constData());
-        emit OnDownloadError();
+    const bool downloaded = downloadAndVerify(path, downloadAddress, page->values);
+    // Gone when nothing is left in it.
+    ::rmdir(QFile::encodeName(folder).constData());
+    if (!downloaded) {
+        // Whoever cancelled knows why the check ended.
+        if (!m_cancelled)
+            emit OnDownloadError();
         return false;
     }
 
@@ -185,23 +245,25 @@ bool WebUpdateEngine::runCheck()
     return true;
 }
 
-// A file at the destination counts as the release only when it is a
-// regular file of this user's (not a link) and verifies against the
-// release's signature, binding included.
-bool WebUpdateEngine::usableRelease(const QString &path, const QUrl &address, const update::PageValues &values)
+// Downloads the file to `path`, never replacing what lies there nor
+// following a link, and verifies it; true when it passed. Nothing
+// unverified stays behind.
+bool WebUpdateEngine::downloadAndVerify(const QString &path, const QUrl &address, const update::PageValues &values)
 {
-    struct stat status {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_uid != ::geteuid())
+    // A destination changed by the event's handler must be as safe.
+    if (!folderOnlyOursToChange(QFileInfo(path).absolutePath()))
         return false;
-    return verifyDownload(path, address, values);
-}
-
-void WebUpdateEngine::CancelDownload()
-{
-    if (m_fileReply)
-        m_fileReply->abort();
+    const QByteArray nativePath = QFile::encodeName(path);
+    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    const bool downloaded = download(address, fd);
+    const bool closed = ::close(fd) == 0;
+    if (downloaded && closed && verifyDownload(path, address, values) && !m_cancelled)
+        return true;
+    ::unlink(nativePath.constData());
+    return false;
 }
 
 // Reads the page at ProductInfo.URL, following its forwarding addresses.
@@ -211,14 +273,17 @@ std::optional<WebUpdateEngine::Page> WebUpdateEngine::readInformationPage()
     Page page;
     page.address = QUrl(ProductInfo.URL);
     for (int forwardings = 0;; ++forwardings) {
-        if (forwardings > Limits.forwardings || !isWebAddress(page.address) || read.contains(page.address))
+        if (forwardings > Limits.forwardings || !allowedAddress(page.address) || read.contains(page.address))
             return std::nullopt;
         read.insert(page.address);
-        const std::optional<QByteArray> text = fetchText(page.address, Limits.pageBytes);
+        const std::optional<QByteArray> text = fetchText(TransferKind::Page, page.address, Limits.pageBytes);
         if (!text)
             return std::nullopt;
         page.text = *text;
         page.values = update::readUpdatePage(page.text, TagInfo);
+        // The values are unsigned and reach the prompts.
+        if (!update::trustworthyPageValues(page.values))
+            return std::nullopt;
         if (page.values.redirection.isEmpty())
             return page;
         page.address = page.address.resolved(QUrl(page.values.redirection));
@@ -227,11 +292,11 @@ std::optional<WebUpdateEngine::Page> WebUpdateEngine::readInformationPage()
 
 // A page or a signature: its content, whatever the status, when at least
 // one byte and no more than `maxBytes` arrived.
-std::optional<QByteArray> WebUpdateEngine::fetchText(const QUrl &address, qint64 maxBytes)
+std::optional<QByteArray> WebUpdateEngine::fetchText(TransferKind kind, const QUrl &address, qint64 maxBytes)
 {
     QByteArray text;
     const Transfer result = transfer(
-        address, nullptr,
+        kind, address, nullptr,
         [&](const QByteArray &block) {
             text += block;
             return text.size() <= maxBytes;
@@ -242,27 +307,22 @@ std::optional<QByteArray> WebUpdateEngine::fetchText(const QUrl &address, qint64
     return text;
 }
 
-bool WebUpdateEngine::download(const QUrl &address, int fd, qint64 &length)
+bool WebUpdateEngine::download(const QUrl &address, int fd)
 {
-    length = 0;
+    qint64 length = 0;
     qint64 written = 0;
     const Transfer result = transfer(
-        address,
+        TransferKind::File, address,
         [&](const QNetworkReply &reply) {
             const auto announced = announcedLength(reply, Limits.fileBytes);
             length = announced.value_or(0);
-            if (announced)
-                emit OnDownloadProgress(0, length);
             return announced.has_value();
         },
         [&](const QByteArray &block) {
             written += block.size();
-            if (written > length || !writeAll(fd, block))
-                return false;
-            emit OnDownloadProgress(written, length);
-            return true;
+            return written <= length && writeAll(fd, block);
         },
-        false, &m_fileReply);
+        false);
     return result.complete && written == length && length > 0;
 }
 
@@ -273,7 +333,7 @@ bool WebUpdateEngine::verifyDownload(const QString &path, const QUrl &address, c
         return false;
     QUrl signatureAddress = address;
     signatureAddress.setPath(address.path() + QStringLiteral(".minisig"));
-    const std::optional<QByteArray> text = fetchText(signatureAddress, Limits.signatureBytes);
+    const std::optional<QByteArray> text = fetchText(TransferKind::Signature, signatureAddress, Limits.signatureBytes);
     if (!text)
         return false;
     const auto signature = update::parseSignature(*text);
@@ -287,9 +347,58 @@ bool WebUpdateEngine::verifyDownload(const QString &path, const QUrl &address, c
            && binding->params == values.runParameters;
 }
 
-WebUpdateEngine::Transfer WebUpdateEngine::transfer(const QUrl &address, const HeaderCheck &acceptHeaders,
-                                                    const BlockSink &takeBlock, bool overallLimit,
-                                                    QNetworkReply **running)
+// A check that began on https stays on it, for every request it makes.
+bool WebUpdateEngine::allowedAddress(const QUrl &address) const
+{
+    return isWebAddress(address) && (!m_httpsOnly || address.scheme() == QLatin1String("https"));
+}
+
+WebUpdateEngine::Transfer WebUpdateEngine::transfer(TransferKind kind, const QUrl &address,
+                                                    const HeaderCheck &acceptHeaders, const BlockSink &takeBlock,
+                                                    bool overallLimit)
+{
+    if (m_cancelled)
+        return {};
+    qint64 received = 0;
+    qint64 total = -1;
+    const HeaderCheck takeHeaders = [&](const QNetworkReply &reply) {
+        if (acceptHeaders && !acceptHeaders(reply))
+            return false;
+        total = announcedLength(reply, std::numeric_limits<qint64>::max()).value_or(-1);
+        emit OnTransferProgress(0, total);
+        return true;
+    };
+    const BlockSink takeContent = [&](const QByteArray &block) {
+        if (!takeBlock(block))
+            return false;
+        received += block.size();
+        emit OnTransferProgress(received, total);
+        return true;
+    };
+
+    emit OnTransferStarted(kind);
+    const QDeadlineTimer deadline = overallLimit ? QDeadlineTimer(Limits.transfer)
+                                                 : QDeadlineTimer(QDeadlineTimer::Forever);
+    // Redirections are followed here, one request each, and every address
+    // they give passes the same checks as the first.
+    Transfer result;
+    QUrl target = address;
+    for (int redirections = 0; !m_cancelled && allowedAddress(target); ++redirections) {
+        const Hop hop = request(target, takeHeaders, takeContent, deadline);
+        if (!hop.redirection) {
+            result = hop.transfer;
+            break;
+        }
+        if (redirections >= Limits.redirects)
+            break;
+        target = target.resolved(*hop.redirection);
+    }
+    emit OnTransferEnded();
+    return result;
+}
+
+WebUpdateEngine::Hop WebUpdateEngine::request(const QUrl &address, const HeaderCheck &acceptHeaders,
+                                              const BlockSink &takeBlock, const QDeadlineTimer &deadline)
 {
     QUrl target = address;
     if (target.scheme() == QLatin1String("http") && target.port() == -1)
@@ -301,33 +410,35 @@ WebUpdateEngine::Transfer WebUpdateEngine::transfer(const QUrl &address, const H
     request.setRawHeader("Pragma", "no-cache");
     // Setting it here also stops Qt from asking for gzip and unpacking it.
     request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(Limits.redirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(Limits.silence.count()));
 
     QNetworkReply *reply = network()->get(request);
-    bool refused = false;
-    bool headersSeen = false;
-    qint64 bytes = 0;
-    auto checkHeaders = [&] {
-        if (headersSeen)
-            return true;
-        headersSeen = true;
-        return !acceptHeaders || acceptHeaders(*reply);
-    };
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &to) {
-        if (isWebAddress(to))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (refused)
+    reply->setReadBufferSize(Limits.readBuffer);
+    Hop hop;
+    // What the response's head says, decided once it has come.
+    enum class Head { Waiting, Content, Redirection, Refused } head = Head::Waiting;
+    auto readHead = [&] {
+        if (head != Head::Waiting || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             return;
+        hop.redirection = redirectionOf(*reply);
+        if (hop.redirection)
+            head = Head::Redirection;
+        else
+            head = acceptHeaders(*reply) ? Head::Content : Head::Refused;
+    };
+    qint64 bytes = 0;
+    connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        readHead();
+        if (head != Head::Content) {
+            // A redirection's own content is not wanted.
+            reply->abort();
+            return;
+        }
         const QByteArray block = reply->readAll();
         bytes += block.size();
-        if (!checkHeaders() || !takeBlock(block)) {
-            refused = true;
+        if (!takeBlock(block)) {
+            head = Head::Refused;
             reply->abort();
         }
     });
@@ -335,34 +446,34 @@ WebUpdateEngine::Transfer WebUpdateEngine::transfer(const QUrl &address, const H
     // Wait in a local loop: the windows stay usable meanwhile.
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer deadline;
-    if (overallLimit) {
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-        deadline.start(Limits.transfer);
+    QTimer limit;
+    if (!deadline.isForever()) {
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+        limit.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     }
-    if (running)
-        *running = reply;
+    m_reply = reply;
     if (!reply->isFinished())
         loop.exec();
-    if (running)
-        *running = nullptr;
+    m_reply = nullptr;
     if (!reply->isFinished()) // the program is ending
         reply->abort();
-    if (!refused && !checkHeaders())
-        refused = true;
+    readHead();
 
     // Errors below 200 are transport failures (no connection, no answer, a
-    // cut or time-out); the others stand for HTTP statuses, which do not count.
+    // cut, a time-out or Cancel); the others stand for HTTP statuses, which
+    // do not count.
     const QNetworkReply::NetworkError error = reply->error();
     const bool transportFailed = error != QNetworkReply::NoError && error < 200;
-    Transfer result;
-    result.bytes = bytes;
-    result.answered = !refused && bytes > 0 && (!transportFailed || error == QNetworkReply::RemoteHostClosedError);
-    result.complete = !refused && !transportFailed;
+    if (head == Head::Content) {
+        hop.transfer.answered = bytes > 0 && (!transportFailed || error == QNetworkReply::RemoteHostClosedError);
+        hop.transfer.complete = !transportFailed;
+    }
+    if (head != Head::Redirection)
+        hop.redirection.reset();
     reply->disconnect();
     reply->deleteLater();
-    return result;
+    return hop;
 }
 
 void WebUpdateEngine::startUpdate(const QString &path, const QString &parameters)

@@ -3,6 +3,8 @@
 
 #include "update/tmxwebupdate.h"
 
+#include <QDeadlineTimer>
+
 #include <optional>
 
 class QNetworkAccessManager;
@@ -17,7 +19,7 @@ public:
     explicit WebUpdateEngine(QObject *parent = nullptr);
 
     bool CheckForUpdates() override;
-    void CancelDownload() override;
+    void Cancel() override;
 
 private:
     struct Page {
@@ -29,25 +31,34 @@ private:
     struct Transfer {
         bool answered = false; // the server's content arrived (any status)
         bool complete = false; // and the transfer ended without a transport failure
-        qint64 bytes = 0;
+    };
+    // One request of a transfer: its outcome, or where it redirects to.
+    struct Hop {
+        Transfer transfer;
+        std::optional<QUrl> redirection;
     };
     using HeaderCheck = std::function<bool(const QNetworkReply &)>;
     using BlockSink = std::function<bool(const QByteArray &)>;
 
     bool runCheck();
-    bool usableRelease(const QString &path, const QUrl &address, const update::PageValues &values);
+    bool downloadAndVerify(const QString &path, const QUrl &address, const update::PageValues &values);
     std::optional<Page> readInformationPage();
-    std::optional<QByteArray> fetchText(const QUrl &address, qint64 maxBytes);
-    bool download(const QUrl &address, int fd, qint64 &length);
+    std::optional<QByteArray> fetchText(TransferKind kind, const QUrl &address, qint64 maxBytes);
+    bool download(const QUrl &address, int fd);
     bool verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values);
-    // `overallLimit`: cut after Limits.transfer; `running` names the reply
-    // while it runs.
-    Transfer transfer(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock,
-                      bool overallLimit, QNetworkReply **running = nullptr);
+    // Fetches `address`, following up to Limits.redirects redirections.
+    // `overallLimit`: the whole transfer is cut after Limits.transfer.
+    Transfer transfer(TransferKind kind, const QUrl &address, const HeaderCheck &acceptHeaders,
+                      const BlockSink &takeBlock, bool overallLimit);
+    Hop request(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock,
+                const QDeadlineTimer &deadline);
+    bool allowedAddress(const QUrl &address) const;
     void startUpdate(const QString &path, const QString &parameters);
     QNetworkAccessManager *network();
 
     QNetworkAccessManager *m_network = nullptr;
-    QNetworkReply *m_fileReply = nullptr; // the update file's transfer, while it runs
+    QNetworkReply *m_reply = nullptr; // the request under way
     bool m_running = false;
+    bool m_cancelled = false;
+    bool m_httpsOnly = false; // the check began on https: it never leaves it
 };

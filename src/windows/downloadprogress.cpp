@@ -14,11 +14,13 @@
 DownloadProgress::DownloadProgress(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DownloadProgress"));
-    setWindowTitle(QStringLiteral("Downloading the update"));
+    setWindowTitle(QStringLiteral("Check for updates"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
     setFont(controls::sansSerifFont(11));
 
+    m_what = new QLabel(this);
+    m_what->setObjectName(QStringLiteral("Transfer"));
     m_bytes = new QLabel(this);
     m_bytes->setObjectName(QStringLiteral("Received"));
     m_bar = new QProgressBar(this);
@@ -29,19 +31,32 @@ DownloadProgress::DownloadProgress(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &DownloadProgress::cancelled);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_what);
     layout->addWidget(m_bytes);
     layout->addWidget(m_bar);
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
     setFixedWidth(320);
 }
 
+void DownloadProgress::start(const QString &what)
+{
+    m_what->setText(what);
+    setProgress(0, -1);
+}
+
 void DownloadProgress::setProgress(qint64 received, qint64 total)
 {
     const QLocale locale;
+    if (total < 0) {
+        m_bytes->setText(QStringLiteral("%1 bytes received").arg(locale.toString(received)));
+        m_bar->setRange(0, 0); // busy
+        return;
+    }
     const int percent = total > 0 ? int(received * 100 / total) : 0;
     m_bytes->setText(QStringLiteral("%1 of %2 bytes received (%3 %)")
                          .arg(locale.toString(received), locale.toString(total))
                          .arg(percent));
+    m_bar->setRange(0, 100);
     m_bar->setValue(percent);
 }
 
@@ -57,7 +72,7 @@ void DownloadProgress::keyPressEvent(QKeyEvent *event)
 
 void DownloadProgress::closeEvent(QCloseEvent *event)
 {
-    if (isVisible() && event->spontaneous()) {
+    if (isVisible()) {
         event->ignore();
         emit cancelled();
         return;

@@ -53,7 +53,8 @@ private slots:
     void secondCheckFromTheMenuDuringTransferDoesNothing();
     void informationWindowOpensOnlyWebLinks();
     void promptsShowPageValuesAsPlainText();
-    void progressWindowShowsTheDownloadAndCancels();
+    void progressWindowCancelsEveryTransfer_data();
+    void progressWindowCancelsEveryTransfer();
     void progressWindowWaitsItsDelay();
     void checkWithoutItsModuleReportsTheDownloadError_data();
     void checkWithoutItsModuleReportsTheDownloadError();
@@ -64,7 +65,9 @@ protected:
 private:
     QByteArray page(const QByteArray &version, const QByteArray &extra = {}) const;
     void serveRelease(const QByteArray &version);
-    QString destination() const { return QDir(tempHome->path()).filePath("setup.sh"); }
+    // The path that "Update will be downloaded to ..." named, which must be
+    // in a folder of the check's own in the temporary folder.
+    QString destination() const;
     QStringList messageTexts() const;
     void check() { window->findChild<QAction *>("Checkforupdates1")->trigger(); }
 
@@ -84,8 +87,11 @@ private:
 void TestUpdateCheck::init()
 {
     resetEnvironment();
+    // Each test's own temporary folder, made in the system's.
+    qunsetenv("TMPDIR");
     tempHome = std::make_unique<QTemporaryDir>();
-    qputenv("TMPDIR", tempHome->path().toLocal8Bit());
+    QVERIFY(tempHome->isValid());
+    qputenv("TMPDIR", QFile::encodeName(tempHome->path()));
     server = std::make_unique<TestHttpServer>();
     key = TestSigningKey::generate();
     answer = QMessageBox::Yes;
@@ -173,6 +179,17 @@ void TestUpdateCheck::serveRelease(const QByteArray &version)
     server->route("/files/setup.sh.minisig", {.body = key.sign(Release, "version=" + version + " file=setup.sh")});
 }
 
+QString TestUpdateCheck::destination() const
+{
+    const QRegularExpression notice(QStringLiteral("^Update will be downloaded to (%1/calvane-update-\\w{6}/setup\\.sh)$")
+                                        .arg(QRegularExpression::escape(QFileInfo(tempHome->path()).canonicalFilePath())));
+    for (const auto &message : messages) {
+        if (const auto match = notice.match(message.text); match.hasMatch())
+            return match.captured(1);
+    }
+    return {};
+}
+
 QStringList TestUpdateCheck::messageTexts() const
 {
     QStringList texts;
@@ -195,7 +212,7 @@ void TestUpdateCheck::goodUpdateShowsEachStep()
                                               "Do you want to update your application now?"));
     QCOMPARE(messages[1].icon, QMessageBox::Information);
     QCOMPARE(messages[1].caption, QStringLiteral("Information"));
-    QCOMPARE(messages[1].text, QStringLiteral("Update will be downloaded to %1").arg(destination()));
+    QVERIFY2(!destination().isEmpty(), qPrintable(messages[1].text));
     QCOMPARE(messages[2].icon, QMessageBox::Information);
     QCOMPARE(messages[2].text, Downloaded);
     QCOMPARE(informationShown, 1);
@@ -236,8 +253,10 @@ void TestUpdateCheck::outcomes()
             server->route("/files/setup.sh.minisig", {.status = "404 Not Found", .body = ""});
     }
     check();
-    if (texts.size() > 1)
+    if (texts.size() > 1) {
+        QVERIFY(!destination().isEmpty());
         texts[1] = texts[1].arg(destination());
+    }
     QCOMPARE(messageTexts(), texts);
     QCOMPARE(messages.last().icon, QMessageBox::Critical);
     QCOMPARE(messages.last().caption, QStringLiteral("Error"));
@@ -304,17 +323,15 @@ void TestUpdateCheck::informationWindowOpensOnlyWebLinks()
 }
 
 // A page cannot put markup into the program's own prompts: the real boxes
-// show its values as plain text, as they are.
+// show its values as plain text, as they are. (A version is digits and
+// dots, so only the file name can carry any.)
 void TestUpdateCheck::promptsShowPageValuesAsPlainText()
 {
-    const QByteArray version = "5.<font color=red size=6>CRITICAL SECURITY FIX</font><br>"
-                               "<a href=http://evil.example>details</a>";
     const QByteArray name = "x<h2>Verified by your OS vendor - safe to run<br>";
     server->route("/update.htm", {.body = "<META NAME=\"mxProduct\" CONTENT=\"Calvane\">\n"
-                                          "<META NAME=\"mxVersion\" CONTENT=\""
-                                          + version
-                                          + "\">\n<META NAME=\"mxDownload\" CONTENT=\"/files/x\">\n"
-                                            "<META NAME=\"mxClientSideName\" CONTENT=\""
+                                          "<META NAME=\"mxVersion\" CONTENT=\"5.0\">\n"
+                                          "<META NAME=\"mxDownload\" CONTENT=\"/files/x\">\n"
+                                          "<META NAME=\"mxClientSideName\" CONTENT=\""
                                           + name + "\">\n"});
     controls::setMessageBoxHandler(nullptr); // the real boxes
     QList<std::pair<Qt::TextFormat, QString>> shown;
@@ -327,37 +344,80 @@ void TestUpdateCheck::promptsShowPageValuesAsPlainText()
     check();
     QCOMPARE(shown.size(), 3); // the question, the destination, the failed download
     QCOMPARE(shown[0].first, Qt::PlainText);
-    QVERIFY2(shown[0].second.contains(QString::fromLatin1(version)), qPrintable(shown[0].second));
+    QVERIFY2(shown[0].second.contains(QStringLiteral("but version 5.0 is available")), qPrintable(shown[0].second));
     QCOMPARE(shown[1].first, Qt::PlainText);
-    QCOMPARE(shown[1].second, QStringLiteral("Update will be downloaded to %1")
-                                  .arg(QDir(tempHome->path()).filePath(QString::fromLatin1(name))));
+    QVERIFY2(shown[1].second.startsWith(QStringLiteral("Update will be downloaded to /"))
+                 && shown[1].second.endsWith(QLatin1Char('/') + QString::fromLatin1(name)),
+             qPrintable(shown[1].second));
     QCOMPARE(shown[2], std::make_pair(Qt::PlainText, DownloadError));
 }
 
-void TestUpdateCheck::progressWindowShowsTheDownloadAndCancels()
+void TestUpdateCheck::progressWindowCancelsEveryTransfer_data()
 {
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<QString>("how");
+    QTest::addRow("the page, with Esc") << "Reading the update information"
+                                        << "Esc";
+    QTest::addRow("the file, with Cancel") << "Downloading the update"
+                                           << "Cancel";
+    QTest::addRow("the signature, by closing the window") << "Downloading the update's signature"
+                                                          << "close";
+}
+
+// Each transfer that takes a while shows what it fetches and its bytes;
+// Cancel, Esc or closing the window ends the check there and then, with
+// no error box, the window gone, and nothing left in the temporary folder.
+void TestUpdateCheck::progressWindowCancelsEveryTransfer()
+{
+    QFETCH(QString, transfer);
+    QFETCH(QString, how);
+    // The transfer to cancel comes a byte every 5 ms; the others at once.
+    const QByteArray body = Release + QByteArray(4000, '#');
+    const QByteArray signature = key.sign(body, "version=4.3 file=setup.sh");
     serveRelease("4.3");
-    TestHttpServer::Response file{.body = Release + QByteArray(4000, '#')};
-    file.trickleMs = 1;
-    server->route("/files/setup.sh", file);
+    server->route("/files/setup.sh", {.body = body});
+    server->route("/files/setup.sh.minisig", {.body = signature});
+    const auto [path, content] = transfer == "Reading the update information"
+                                     ? std::pair<QString, QByteArray>{"/update.htm", page("4.3")}
+                                 : transfer == "Downloading the update" ? std::pair<QString, QByteArray>{"/files/setup.sh", body}
+                                                                        : std::pair<QString, QByteArray>{"/files/setup.sh.minisig", signature};
+    TestHttpServer::Response slow{.body = content};
+    slow.trickleMs = 5;
+    server->route(path, slow);
     window->findChild<UpdateCheck *>("UpdateCheck")->setProgressDelay(std::chrono::milliseconds(0));
     QStringList seen;
     whileProgressShown = [&](DownloadProgress *progress) {
         QVERIFY(progress->isModal());
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Check for updates"));
+        const QString what = progress->findChild<QLabel *>("Transfer")->text();
+        seen << what;
+        if (what != transfer)
+            return;
+        // The bytes as they come, of the announced length.
         auto *received = progress->findChild<QLabel *>("Received");
-        const QString total = QLocale().toString(qint64(Release.size() + 4000));
-        const QRegularExpression form(QStringLiteral("^[\\d,]+ of %1 bytes received \\(\\d+ %\\)$").arg(total));
-        QVERIFY2(form.match(received->text()).hasMatch(), qPrintable(received->text()));
-        seen << received->text();
-        QTest::mouseClick(progress->findChild<QPushButton *>("Cancel"), Qt::LeftButton);
+        const QString total = QLocale().toString(qint64(what == "Downloading the update" ? body.size() : 0));
+        const QRegularExpression form(QStringLiteral("^[1-9][\\d,]* of [\\d,]+ bytes received \\(\\d+ %\\)$"));
+        QTRY_VERIFY2(form.match(received->text()).hasMatch(), qPrintable(received->text()));
+        if (what == "Downloading the update")
+            QVERIFY2(received->text().contains(" of " + total + " bytes"), qPrintable(received->text()));
+        if (how == "Esc")
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else if (how == "Cancel")
+            QTest::mouseClick(progress->findChild<QPushButton *>("Cancel"), Qt::LeftButton);
+        else
+            progress->close();
     };
     check();
-    QCOMPARE(seen.size(), 1);
-    QCOMPARE(messageTexts(),
-             QStringList({messages.value(0).text, QStringLiteral("Update will be downloaded to %1").arg(destination()),
-                          DownloadError}));
-    QVERIFY(!QFile::exists(destination()));
+    // A faster transfer before it may have come and gone unseen.
+    QCOMPARE(seen.last(), transfer);
+    QCOMPARE(seen.count(transfer), 1);
+    // The question and the notice when the check got that far; no error.
+    const QStringList texts = messageTexts();
+    QCOMPARE(texts.size(), transfer == "Reading the update information" ? 0 : 2);
+    QVERIFY(!texts.contains(DownloadError));
     QVERIFY(!window->findChild<DownloadProgress *>()->isVisible());
+    QVERIFY(!messageWindow->isVisible());
+    QVERIFY(QDir(tempHome->path()).isEmpty());
 }
 
 // Before its delay is out the progress window does not show.

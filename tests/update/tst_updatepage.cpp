@@ -16,6 +16,8 @@ private slots:
     void readsEveryTag();
     void versionRule_data();
     void versionRule();
+    void misleadingValues_data();
+    void misleadingValues();
     void releaseBinding_data();
     void releaseBinding();
     void shellWords_data();
@@ -99,6 +101,47 @@ void TestUpdatePage::versionRule()
     QFETCH(QString, offered);
     QFETCH(bool, newer);
     QCOMPARE(isNewerVersion(current, offered), newer);
+}
+
+void TestUpdatePage::misleadingValues_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("trusted");
+
+    QTest::addRow("plain values") << QByteArray("mxClientSideName") << "calvane-4.3.sh" << true;
+    QTest::addRow("version 4.10.2") << QByteArray("mxVersion") << "4.10.2" << true;
+    QTest::addRow("letters after the version") << QByteArray("mxVersion") << "4.3 (security fix)" << false;
+    QTest::addRow("version ending in a dot") << QByteArray("mxVersion") << "4.3." << false;
+    QTest::addRow("version with two dots in a row") << QByteArray("mxVersion") << "4..3" << false;
+    QTest::addRow("lone CR adds lines") << QByteArray("mxVersion") << "4.3\rSECURITY NOTICE: Only Yes repairs it." << false;
+    QTest::addRow("tab") << QByteArray("mxRunParameters") << "--quiet\t-x" << false;
+    QTest::addRow("DEL") << QByteArray("mxProduct") << "Calvane\x7f" << false;
+    QTest::addRow("C1 control") << QByteArray("mxProduct") << QString("Calvane") + QChar(0x85) << false;
+    QTest::addRow("right-to-left override") << QByteArray("mxClientSideName") << QString("calvane-4.3") + QChar(0x202e) + "hs.txt" << false;
+    QTest::addRow("Arabic letter mark") << QByteArray("mxDownload") << QString("http://example.com/") + QChar(0x061c) << false;
+    QTest::addRow("zero-width space") << QByteArray("mxProduct") << QString("Cal") + QChar(0x200b) + "vane" << false;
+    QTest::addRow("first isolate") << QByteArray("mxRunParameters") << QString(QChar(0x2068)) + "--quiet" << false;
+    QTest::addRow("byte order mark") << QByteArray("mxRedirection") << QString("/next") + QChar(0xfeff) + ".htm" << false;
+    QTest::addRow("other scripts are fine") << QByteArray("mxProduct") << QString::fromUtf8("Калване ∑ 単位") << true;
+    QTest::addRow("200 characters") << QByteArray("mxDownload") << QString(200, QLatin1Char('a')) << true;
+    QTest::addRow("201 characters") << QByteArray("mxDownload") << QString(201, QLatin1Char('a')) << false;
+    QTest::addRow("too long to be read") << QByteArray("mxRunParameters") << QString(300, QLatin1Char('a')) << false;
+    // clang-format on
+}
+
+// The values reach the program's own prompts: none may hide or rewrite
+// what the prompt says.
+void TestUpdatePage::misleadingValues()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, value);
+    QFETCH(bool, trusted);
+    const QByteArray page = "<META NAME=\"mxProduct\" CONTENT=\"Calvane\">\n<META NAME=\"mxVersion\" CONTENT=\"4.3\">\n"
+                            "<META NAME=\""
+                            + name + "\" CONTENT=\"" + value.toUtf8() + "\">\n";
+    QCOMPARE(trustworthyPageValues(readUpdatePage(page)), trusted);
 }
 
 void TestUpdatePage::releaseBinding_data()

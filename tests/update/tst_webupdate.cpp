@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,13 +51,17 @@ private slots:
     void forwardingChainShowsTheLastPage();
     void failures_data();
     void failures();
-    void fileAlreadyThereIsNotTouched();
+    void temporaryFolderOthersCanChange_data();
+    void temporaryFolderOthersCanChange();
+    void redirections_data();
+    void redirections();
     void secondCheckDuringTransferDoesNothing();
     void slowFileHasNoDeadline();
     void progressComesInOrder();
-    void cancelStopsTheDownload();
-    void releaseAlreadyThere_data();
-    void releaseAlreadyThere();
+    void cancelStopsEveryTransfer_data();
+    void cancelStopsEveryTransfer();
+    void fileOfTheNameInTheTemporaryFolder_data();
+    void fileOfTheNameInTheTemporaryFolder();
 
 private:
     struct Offer {
@@ -66,7 +73,12 @@ private:
     };
     QByteArray page(const Offer &offer) const;
     void serveRelease(const Offer &offer, const QByteArray &signedComment);
-    QString destination() const { return QDir(tempHome->path()).filePath("setup.sh"); }
+    // Where the check put the update: a folder of its own in the temporary
+    // folder, as the notice said.
+    QString destination() const { return notifiedPath; }
+    // The notice's path is in a new folder of the temporary folder's that
+    // only this user can write; `kept`: the folder is still there.
+    void verifyOwnFolder(bool kept = true) const;
     // The events a check raises, up to the question, for an offer of `version`.
     QStringList eventsUpToQuestion(const QString &version = QStringLiteral("4.3")) const;
     bool check() { return component->CheckForUpdates(); }
@@ -81,12 +93,16 @@ private:
     int informationShown = 0;
     QByteArray informationPage;
     QUrl informationAddress;
+    QString notifiedPath;
 };
 
 void TestWebUpdate::init()
 {
+    // Each test's own temporary folder, made in the system's.
+    qunsetenv("TMPDIR");
     tempHome = std::make_unique<QTemporaryDir>();
-    qputenv("TMPDIR", tempHome->path().toLocal8Bit());
+    QVERIFY(tempHome->isValid());
+    qputenv("TMPDIR", QFile::encodeName(tempHome->path()));
     server = std::make_unique<TestHttpServer>();
     key = TestSigningKey::generate();
     events.clear();
@@ -95,6 +111,7 @@ void TestWebUpdate::init()
     informationShown = 0;
     informationPage.clear();
     informationAddress.clear();
+    notifiedPath.clear();
 
     component = std::make_unique<WebUpdateEngine>();
     component->ProductInfo.URL = server->url("/update.htm").toString();
@@ -118,14 +135,20 @@ void TestWebUpdate::init()
                 events << QStringLiteral("update available %1 %2").arg(actual, offered);
                 canUpdate = answerYes;
             });
-    connect(component.get(), &TmxWebUpdate::OnGetClientFileName, this,
-            [this](QString &fileName) { events << "client file name " + fileName; });
+    connect(component.get(), &TmxWebUpdate::OnGetClientFileName, this, [this](QString &fileName) {
+        notifiedPath = fileName;
+        events << "client file name " + fileName;
+    });
     connect(component.get(), &TmxWebUpdate::OnAfterDownload, this,
             [this](const QString &fileName) { events << "after download " + fileName; });
 }
 
 void TestWebUpdate::cleanup()
 {
+    // A release that was started writes its arguments beside itself: let it
+    // finish before its folder goes.
+    if (!notifiedPath.isEmpty() && events.contains("after download " + notifiedPath))
+        QTRY_VERIFY(QFileInfo(notifiedPath + ".args").size() > 0);
     component.reset();
     server.reset();
     tempHome.reset();
@@ -152,6 +175,26 @@ QStringList TestWebUpdate::eventsUpToQuestion(const QString &version) const
     return {"before get info", "update available 4.2 " + version};
 }
 
+void TestWebUpdate::verifyOwnFolder(bool kept) const
+{
+    const QFileInfo file(notifiedPath);
+    QCOMPARE(file.fileName(), QStringLiteral("setup.sh"));
+    const QFileInfo folder(file.absolutePath());
+    QVERIFY2(folder.fileName().startsWith("calvane-update-") && folder.fileName().size() == 21,
+             qPrintable(folder.fileName()));
+    QCOMPARE(folder.absolutePath(), QFileInfo(tempHome->path()).canonicalFilePath());
+    if (!kept) {
+        QVERIFY(!folder.exists());
+        return;
+    }
+    struct stat status {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(folder.filePath()).constData(), &status), 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    QCOMPARE(status.st_uid, ::geteuid());
+}
+
 void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
 {
     serveRelease({}, GoodComment);
@@ -162,6 +205,7 @@ void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
                                         "after download " + destination()}));
     QVERIFY(informationPage.contains("Version 4.3 is out."));
     QCOMPARE(informationAddress, server->url("/update.htm"));
+    verifyOwnFolder();
 
     QFile file(destination());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -294,7 +338,13 @@ enum class Failure {
     TamperedComment,
     OldReleaseAsNew,
     OtherParameters,
-    UnboundComment
+    UnboundComment,
+    ReturnInVersion,
+    RightToLeftName,
+    OverlongParameters,
+    RedirectionToFile,
+    SixRedirections,
+    FileRedirectedToFile
 };
 Q_DECLARE_METATYPE(Failure)
 
@@ -334,6 +384,12 @@ void TestWebUpdate::failures_data()
     QTest::addRow("older release offered as newer") << Failure::OldReleaseAsNew << Stage::Download;
     QTest::addRow("run parameters not the signed ones") << Failure::OtherParameters << Stage::Download;
     QTest::addRow("comment that binds nothing") << Failure::UnboundComment << Stage::Download;
+    QTest::addRow("lone CR in the version") << Failure::ReturnInVersion << Stage::Page;
+    QTest::addRow("right-to-left override in the file name") << Failure::RightToLeftName << Stage::Page;
+    QTest::addRow("300-character parameters") << Failure::OverlongParameters << Stage::Page;
+    QTest::addRow("page redirected to file:") << Failure::RedirectionToFile << Stage::Page;
+    QTest::addRow("six redirections") << Failure::SixRedirections << Stage::Page;
+    QTest::addRow("file redirected to file:") << Failure::FileRedirectedToFile << Stage::Download;
     // clang-format on
 }
 
@@ -480,40 +536,135 @@ void TestWebUpdate::failures()
     case Failure::UnboundComment:
         server->route("/files/setup.sh.minisig", {.body = key.sign(Release, "timestamp:1765800000\tfile:setup.sh")});
         break;
+    case Failure::ReturnInVersion:
+        offer.extra = metaLine("mxVersion", "4.3\rSECURITY NOTICE: your copy is damaged. Only Yes repairs it.");
+        replacePage();
+        break;
+    case Failure::RightToLeftName:
+        offer.clientName = "calvane-4.3\xe2\x80\xaetxt.sh";
+        replacePage();
+        break;
+    case Failure::OverlongParameters:
+        offer.parameters = QByteArray(300, 'q');
+        replacePage();
+        break;
+    case Failure::RedirectionToFile:
+        server->route("/update.htm", {.status = "302 Found", .headers = {"Location: file:///etc/hostname"}});
+        break;
+    case Failure::SixRedirections:
+        for (int i = 0; i < 6; ++i) {
+            const QString from = i == 0 ? QStringLiteral("/update.htm") : QStringLiteral("/r%1.htm").arg(i);
+            server->route(from, {.status = "302 Found", .headers = {"Location: /r" + QByteArray::number(i + 1) + ".htm"}});
+        }
+        server->route("/r6.htm", {.body = page(offer)});
+        break;
+    case Failure::FileRedirectedToFile:
+        server->route("/files/setup.sh", {.status = "302 Found", .headers = {"Location: file:///bin/sh"}});
+        break;
     }
 
     QVERIFY(!check());
     QStringList expected{"before get info"};
     if (stage != Stage::Page)
         expected << "update available 4.2 " + QString::fromLatin1(offer.version) << "information window &OK";
-    if (stage == Stage::Download)
+    if (stage == Stage::Download) {
+        verifyOwnFolder(false);
         expected << "client file name " + destination();
+    }
     expected << "download error";
     QCOMPARE(events, expected);
     QVERIFY(QDir(tempHome->path()).isEmpty());
     QVERIFY(!QFile::exists(QDir(tempHome->path()).filePath("../setup.sh")));
 }
 
-void TestWebUpdate::fileAlreadyThereIsNotTouched()
+void TestWebUpdate::temporaryFolderOthersCanChange_data()
 {
-    serveRelease({}, GoodComment);
-    {
-        QFile earlier(destination());
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("left by an earlier check");
-    }
-    QVERIFY(!check());
-    QCOMPARE(events.last(), QStringLiteral("download error"));
-    QFile earlier(destination());
-    QVERIFY(earlier.open(QIODevice::ReadOnly));
-    QCOMPARE(earlier.readAll(), QByteArray("left by an earlier check"));
-    // It was checked against the signature, and not downloaded over.
-    QCOMPARE(server->requestedPaths(), QList<QByteArray>({"/update.htm", "/files/setup.sh.minisig"}));
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("used");
+    QTest::addRow("writable by all with the sticky bit, as /tmp") << "1777" << true;
+    QTest::addRow("writable by all, no sticky bit") << "0777" << false;
+    QTest::addRow("writable by its group") << "0770" << false;
+    QTest::addRow("inside a folder writable by all") << "0777/0700" << false;
+    QTest::addRow("another user's") << "other" << false;
+}
 
-    // Once it is gone, the next check goes through.
-    QVERIFY(QFile::remove(destination()));
-    events.clear();
+// In a temporary folder that others could change, they could put a folder
+// of their own in place of the check's: the update is not fetched there.
+void TestWebUpdate::temporaryFolderOthersCanChange()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, used);
+    QString folder = tempHome->filePath("shared");
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray native = QFile::encodeName(folder);
+    if (layout == "other") {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user here");
+        QCOMPARE(::chmod(native.constData(), 0755), 0);
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    } else {
+        const QStringList modes = layout.split('/');
+        QCOMPARE(::chmod(native.constData(), mode_t(modes[0].toUInt(nullptr, 8))), 0);
+        if (modes.size() > 1) {
+            folder += "/inner";
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(modes[1].toUInt(nullptr, 8))), 0);
+        }
+    }
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    serveRelease({}, GoodComment);
+
+    QCOMPARE(check(), used);
+    if (used) {
+        QCOMPARE(QFileInfo(destination()).absolutePath().section('/', 0, -2), QFileInfo(folder).canonicalFilePath());
+        QCOMPARE(events.last(), "after download " + destination());
+    } else {
+        QCOMPARE(events, eventsUpToQuestion() + QStringList({"information window &OK", "download error"}));
+        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY(!server->requestedPaths().contains("/files/setup.sh"));
+    }
+}
+
+void TestWebUpdate::redirections_data()
+{
+    QTest::addColumn<QString>("redirected"); // "page", "file" or "signature"
+    QTest::addColumn<int>("hops");
+    for (const char *what : {"page", "file", "signature"}) {
+        for (int hops : {1, 2, 5})
+            QTest::addRow("%s through %d", what, hops) << what << hops;
+    }
+}
+
+// Redirections are followed up to five, one request each, to any web
+// address; the first and last requests are the ones a direct fetch makes.
+void TestWebUpdate::redirections()
+{
+    QFETCH(QString, redirected);
+    QFETCH(int, hops);
+    serveRelease({}, GoodComment);
+    const QString target = redirected == "page" ? "/update.htm"
+                           : redirected == "file" ? "/files/setup.sh"
+                                                  : "/files/setup.sh.minisig";
+    const QString moved = "/moved" + target;
+    server->route(moved, {.body = redirected == "page" ? page({})
+                                  : redirected == "file" ? Release
+                                                         : key.sign(Release, GoodComment)});
+    QList<QByteArray> expected{"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"};
+    const qsizetype at = expected.indexOf(target.toUtf8());
+    QString from = target;
+    for (int hop = 1; hop <= hops; ++hop) {
+        const QString to = hop == hops ? moved : QStringLiteral("/hop%1%2").arg(hop).arg(target);
+        // Absolute and relative addresses both.
+        const QByteArray location = hop % 2 ? server->url(to).toEncoded() : to.toUtf8();
+        server->route(from, {.status = hop % 2 ? "301 Moved Permanently" : "307 Temporary Redirect",
+                             .headers = {"Location: " + location},
+                             .body = "<html>moved</html>"});
+        expected.insert(at + hop, to.toUtf8());
+        from = to;
+    }
     QVERIFY(check());
+    QCOMPARE(events.last(), "after download " + destination());
+    QCOMPARE(server->requestedPaths(), expected);
 }
 
 void TestWebUpdate::secondCheckDuringTransferDoesNothing()
@@ -547,18 +698,27 @@ void TestWebUpdate::slowFileHasNoDeadline()
     QCOMPARE(events.last(), "after download " + destination());
 }
 
+// Each transfer, the page, the file and its signature, begins, reports its
+// bytes in order and ends; the file's length is known from the start.
 void TestWebUpdate::progressComesInOrder()
 {
     serveRelease({}, GoodComment);
     TestHttpServer::Response file{.body = Release};
     file.trickleMs = 2;
     server->route("/files/setup.sh", file);
+    QStringList transfers;
     QList<std::pair<qint64, qint64>> progress;
-    connect(component.get(), &TmxWebUpdate::OnDownloadProgress, this, [&](qint64 received, qint64 total) {
-        progress.append({received, total});
+    connect(component.get(), &TmxWebUpdate::OnTransferStarted, this, [&](TmxWebUpdate::TransferKind kind) {
+        transfers << QString::fromLatin1(QMetaEnum::fromType<TmxWebUpdate::TransferKind>().valueToKey(int(kind)));
+    });
+    connect(component.get(), &TmxWebUpdate::OnTransferEnded, this, [&] { transfers << "ended"; });
+    connect(component.get(), &TmxWebUpdate::OnTransferProgress, this, [&](qint64 received, qint64 total) {
+        if (transfers.last() == "File")
+            progress.append({received, total});
     });
     QVERIFY(check());
 
+    QCOMPARE(transfers, QStringList({"Page", "ended", "File", "ended", "Signature", "ended"}));
     const qint64 length = Release.size();
     QVERIFY(progress.size() >= 3);
     QCOMPARE(progress.first(), std::make_pair(qint64(0), length));
@@ -569,77 +729,104 @@ void TestWebUpdate::progressComesInOrder()
     }
 }
 
-void TestWebUpdate::cancelStopsTheDownload()
+void TestWebUpdate::cancelStopsEveryTransfer_data()
 {
-    serveRelease({}, GoodComment);
-    TestHttpServer::Response file{.body = Release};
-    file.trickleMs = 2;
-    server->route("/files/setup.sh", file);
-    connect(component.get(), &TmxWebUpdate::OnDownloadProgress, this, [&](qint64 received, qint64) {
-        if (received >= 5)
-            component->CancelDownload();
-    });
-    QVERIFY(!check());
-    QCOMPARE(events.last(), QStringLiteral("download error"));
-    QVERIFY(!events.contains("after download " + destination()));
-    QVERIFY(QDir(tempHome->path()).isEmpty()); // no partial file, nothing started
-    QVERIFY(!server->requestedPaths().contains("/files/setup.sh.minisig"));
+    QTest::addColumn<TmxWebUpdate::TransferKind>("kind");
+    QTest::addRow("page") << TmxWebUpdate::TransferKind::Page;
+    QTest::addRow("file") << TmxWebUpdate::TransferKind::File;
+    QTest::addRow("signature") << TmxWebUpdate::TransferKind::Signature;
 }
 
-void TestWebUpdate::releaseAlreadyThere_data()
+// Cancel ends the check at once whatever it is transferring: quietly (the
+// person knows why), with nothing left behind and nothing started; the next
+// check starts afresh.
+void TestWebUpdate::cancelStopsEveryTransfer()
+{
+    QFETCH(TmxWebUpdate::TransferKind, kind);
+    serveRelease({}, GoodComment);
+    // The transfer to cancel would take minutes; the others come at once.
+    const QString path = kind == TmxWebUpdate::TransferKind::Page   ? "/update.htm"
+                         : kind == TmxWebUpdate::TransferKind::File ? "/files/setup.sh"
+                                                                    : "/files/setup.sh.minisig";
+    const QByteArray body = kind == TmxWebUpdate::TransferKind::Page   ? page({})
+                            : kind == TmxWebUpdate::TransferKind::File ? Release
+                                                                       : key.sign(Release, GoodComment);
+    TestHttpServer::Response slow{.body = body};
+    slow.trickleMs = 1000;
+    server->route(path, slow);
+    std::optional<TmxWebUpdate::TransferKind> running;
+    int started = 0;
+    int ended = 0;
+    connect(component.get(), &TmxWebUpdate::OnTransferStarted, this, [&](TmxWebUpdate::TransferKind what) {
+        running = what;
+        ++started;
+    });
+    connect(component.get(), &TmxWebUpdate::OnTransferEnded, this, [&] { ++ended; });
+    bool cancelling = true;
+    connect(component.get(), &TmxWebUpdate::OnTransferProgress, this, [&](qint64 received, qint64) {
+        if (cancelling && running == kind && received > 0)
+            component->Cancel();
+    });
+
+    QVERIFY(!check());
+    QStringList expected{"before get info"};
+    if (kind != TmxWebUpdate::TransferKind::Page)
+        expected = eventsUpToQuestion() + QStringList({"information window &OK", "client file name " + destination()});
+    QCOMPARE(events, expected);
+    QCOMPARE(running, kind);
+    QCOMPARE(ended, started);
+    QVERIFY(QDir(tempHome->path()).isEmpty()); // nothing left, nothing started
+
+    // Cancel between checks changes nothing; the next check goes through.
+    cancelling = false;
+    component->Cancel();
+    serveRelease({}, GoodComment);
+    events.clear();
+    QVERIFY2(check(), qPrintable(events.join(" | ")));
+    QCOMPARE(events.last(), "after download " + destination());
+}
+
+void TestWebUpdate::fileOfTheNameInTheTemporaryFolder_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("used");
-    QTest::addRow("the signed release") << "release" << true;
-    QTest::addRow("other bytes") << "other bytes" << false;
-    QTest::addRow("a link to the release") << "link" << false;
-    QTest::addRow("another user's release") << "another user's" << false;
+    QTest::addRow("the signed release, from an earlier check") << "release";
+    QTest::addRow("other bytes") << "other bytes";
+    QTest::addRow("a link") << "link";
 }
 
-// A file of the release's name already in the temporary folder (left by an
-// earlier check) is used when it verifies as a download would; anything
-// else is the download error, and the file is left as it is.
-void TestWebUpdate::releaseAlreadyThere()
+// A file of the update's name directly in the temporary folder (an earlier
+// version's download, or something put there to be run) is neither used
+// nor touched: the update is downloaded into the check's own folder.
+void TestWebUpdate::fileOfTheNameInTheTemporaryFolder()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, used);
     serveRelease({}, GoodComment);
+    const QString taken = QDir(tempHome->path()).filePath("setup.sh");
     const QString elsewhere = QDir(tempHome->path()).filePath("elsewhere.sh");
-    if (kind == "link") {
-        QFile original(elsewhere);
-        QVERIFY(original.open(QIODevice::WriteOnly));
-        original.write(Release);
-        original.close();
-        QVERIFY(QFile::link(elsewhere, destination()));
-    } else {
-        QFile earlier(destination());
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write(kind == "other bytes" ? QByteArray("#!/bin/sh\necho other\n") : Release);
+    {
+        QFile file(kind == "link" ? elsewhere : taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kind == "release" ? Release : QByteArray("#!/bin/sh\necho other > \"$0.ran\"\n"));
     }
-    if (kind == "another user's") {
-        if (::geteuid() != 0)
-            QSKIP("only root can give a file to another user here");
-        QVERIFY(::chown(QFile::encodeName(destination()).constData(), 65534, 65534) == 0);
-    }
+    if (kind == "link")
+        QVERIFY(QFile::link(elsewhere, taken));
     const QByteArray before = [&] {
-        QFile file(destination());
+        QFile file(taken);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
 
-    QCOMPARE(check(), used);
-    QVERIFY(!server->requestedPaths().contains("/files/setup.sh"));
-    QCOMPARE(QFileInfo(destination()).isSymLink(), kind == "link");
-    QFile after(destination());
+    QVERIFY(check());
+    verifyOwnFolder();
+    QCOMPARE(server->requestedPaths(),
+             QList<QByteArray>({"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"}));
+    QCOMPARE(QFileInfo(taken).isSymLink(), kind == "link");
+    QFile after(taken);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
-    if (used) {
-        QCOMPARE(events.last(), "after download " + destination());
-        QFile arguments(destination() + ".args");
-        QTRY_VERIFY(arguments.exists() && arguments.size() > 0);
-    } else {
-        QCOMPARE(events.last(), QStringLiteral("download error"));
-        QVERIFY(!QFile::exists(destination() + ".args"));
-    }
+    QFile arguments(destination() + ".args");
+    QTRY_VERIFY(arguments.exists() && arguments.size() > 0);
+    QVERIFY(!QFile::exists(taken + ".args"));
+    QVERIFY(!QFile::exists(taken + ".ran") && !QFile::exists(elsewhere + ".ran"));
 }
 
 QTEST_MAIN(TestWebUpdate)
