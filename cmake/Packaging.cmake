@@ -25,9 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.com/calvane)
 # Shared-library dependencies come from dpkg-shlibdeps on the binary. Qt loads
-# its platform plugin at run time, so that package must be named here.
+# its platform plugin at run time, so that package must be named here; and
+# Qt's https trusts only the system's certificate store, which
+# ca-certificates provides.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
 # The windows ask for Liberation Sans (Narrow) and links open with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-liberation2, xdg-utils")
 

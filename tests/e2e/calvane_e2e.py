@@ -71,8 +71,9 @@ def find(root, role, name):
     return None
 
 
-def main_window(pid=None):
-    """The main window of the program with process id `pid` (any, if None)."""
+def program_window(title, pid=None, showing=True):
+    """The top-level window called `title` of the program with process id
+    `pid` (any, if None), if it is shown (or at all, with showing=False)."""
     desktop = pyatspi.Registry.getDesktop(0)
     desktop.clearCache()
     for app in desktop:
@@ -82,11 +83,17 @@ def main_window(pid=None):
             if pid is not None and app.get_process_id() != pid:
                 continue
             for window in app:
-                if window is not None and window.name == TITLE:
+                if window is not None and window.name == title and (
+                        not showing or window.getState().contains(pyatspi.STATE_SHOWING)):
                     return window
         except Exception:
             continue
     return None
+
+
+def main_window(pid=None):
+    """The main window of the program with process id `pid` (any, if None)."""
+    return program_window(TITLE, pid, showing=False)
 
 
 def desktop_contents():
@@ -141,7 +148,7 @@ def ensure_accessibility_bus():
         _bus_ready = True
 
 
-def start_program(program, config_home, extra_env=None, unset=()):
+def start_program(program, config_home, extra_env=None, unset=(), arguments=()):
     ensure_accessibility_bus()
     env = dict(os.environ)
     env.update({"XDG_CONFIG_HOME": config_home, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
@@ -149,7 +156,7 @@ def start_program(program, config_home, extra_env=None, unset=()):
     for name in unset:
         env.pop(name, None)
     log_file = open(os.path.join(config_home, f"program-{time.monotonic_ns()}.log"), "w")
-    return subprocess.Popen([program], env=env, stdout=log_file, stderr=subprocess.STDOUT)
+    return subprocess.Popen([program, *arguments], env=env, stdout=log_file, stderr=subprocess.STDOUT)
 
 
 def wait_for_exit(process, seconds=120.0):

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "nginxserver.h"
 #include "testhttpserver.h"
 #include "testsigning.h"
 #include "update/webupdateengine.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,8 @@ class TestWebUpdate : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -63,6 +67,16 @@ private slots:
     void fileOfTheNameInTheTemporaryFolder_data();
     void fileOfTheNameInTheTemporaryFolder();
 
+    // Against Debian's nginx, over http and https.
+    void nginxServesTheUpdate_data();
+    void nginxServesTheUpdate();
+    void nginxBadCertificatesAreRefused_data();
+    void nginxBadCertificatesAreRefused();
+    void nginxHttpsNeverContinuesOverHttp_data();
+    void nginxHttpsNeverContinuesOverHttp();
+    void nginxRedirectionChains_data();
+    void nginxRedirectionChains();
+
 private:
     struct Offer {
         QByteArray version = "4.3";
@@ -83,7 +97,14 @@ private:
     QStringList eventsUpToQuestion(const QString &version = QStringLiteral("4.3")) const;
     bool check() { return component->CheckForUpdates(); }
 
+    // Serves the release at /files/setup.sh from nginx, with `page` at
+    // /update.htm; the requests nginx answered from then on.
+    void serveReleaseFromNginx(const QByteArray &page);
+    QStringList nginxRequests() const { return nginx->requests().mid(nginxRequestsBefore); }
+
     std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<NginxServer> nginx;
+    qsizetype nginxRequestsBefore = 0;
     std::unique_ptr<QTemporaryDir> tempHome;
     std::unique_ptr<WebUpdateEngine> component;
     TestSigningKey key;
@@ -95,6 +116,21 @@ private:
     QUrl informationAddress;
     QString notifiedPath;
 };
+
+void TestWebUpdate::initTestCase()
+{
+    nginx = std::make_unique<NginxServer>();
+    QVERIFY2(nginx->error().isEmpty(), qPrintable(nginx->error()));
+    // The test's own authority, trusted by this test alone.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QVERIFY(tls.addCaCertificates(nginx->authorityCertificate()));
+    QSslConfiguration::setDefaultConfiguration(tls);
+}
+
+void TestWebUpdate::cleanupTestCase()
+{
+    nginx.reset();
+}
 
 void TestWebUpdate::init()
 {
@@ -827,6 +863,150 @@ void TestWebUpdate::fileOfTheNameInTheTemporaryFolder()
     QTRY_VERIFY(arguments.exists() && arguments.size() > 0);
     QVERIFY(!QFile::exists(taken + ".args"));
     QVERIFY(!QFile::exists(taken + ".ran") && !QFile::exists(elsewhere + ".ran"));
+}
+
+void TestWebUpdate::serveReleaseFromNginx(const QByteArray &page)
+{
+    QVERIFY(nginx->serve("/update.htm", page));
+    QVERIFY(nginx->serve("/files/setup.sh", Release));
+    QVERIFY(nginx->serve("/files/setup.sh.minisig", key.sign(Release, GoodComment)));
+    nginxRequestsBefore = nginx->requests().size();
+}
+
+void TestWebUpdate::nginxServesTheUpdate_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addRow("http") << "http";
+    QTest::addRow("https") << "https";
+}
+
+void TestWebUpdate::nginxServesTheUpdate()
+{
+    QFETCH(QString, port);
+    Offer offer;
+    offer.download = "files/setup.sh"; // beside the page, on its scheme
+    serveReleaseFromNginx(page(offer));
+    component->ProductInfo.URL = nginx->url(port, "/update.htm").toString();
+
+    QVERIFY(check());
+    QCOMPARE(events.last(), "after download " + destination());
+    QFile file(destination());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Release);
+    QTRY_COMPARE(nginxRequests(), QStringList({port + " /update.htm 200", port + " /files/setup.sh 200",
+                                               port + " /files/setup.sh.minisig 200"}));
+}
+
+void TestWebUpdate::nginxBadCertificatesAreRefused_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("forThePage"); // else for the file
+    for (const char *port : {"self-signed", "expired", "wrong-host"}) {
+        QTest::addRow("%s, the page", port) << port << true;
+        QTest::addRow("%s, the file", port) << port << false;
+    }
+}
+
+void TestWebUpdate::nginxBadCertificatesAreRefused()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, forThePage);
+    Offer offer;
+    offer.download = nginx->url(forThePage ? "https" : port, "/files/setup.sh").toEncoded();
+    serveReleaseFromNginx(page(offer));
+    component->ProductInfo.URL = nginx->url(forThePage ? port : "https", "/update.htm").toString();
+
+    QVERIFY(!check());
+    QStringList expected{"before get info"};
+    if (!forThePage)
+        expected = eventsUpToQuestion() + QStringList({"information window &OK", "client file name " + destination()});
+    QCOMPARE(events, expected + QStringList{"download error"});
+    QVERIFY(QDir(tempHome->path()).isEmpty());
+    // The handshake failed: no request reached the server.
+    QCOMPARE(nginxRequests(), forThePage ? QStringList() : QStringList{"https /update.htm 200"});
+}
+
+void TestWebUpdate::nginxHttpsNeverContinuesOverHttp_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Stage>("stage");
+    QTest::addRow("the page redirected to http") << "page redirected" << Stage::Page;
+    QTest::addRow("a forwarding address on http") << "forwarding" << Stage::Page;
+    QTest::addRow("a download address on http") << "download" << Stage::BeforeNotice;
+    QTest::addRow("the file redirected to http") << "file redirected" << Stage::Download;
+    QTest::addRow("the signature redirected to http") << "signature redirected" << Stage::Download;
+}
+
+// Once a check has begun on https, each of its requests stays on https;
+// the same files are there over http, and nothing asks for them.
+void TestWebUpdate::nginxHttpsNeverContinuesOverHttp()
+{
+    QFETCH(QString, how);
+    QFETCH(Stage, stage);
+    Offer offer;
+    offer.download = "/files/setup.sh";
+    if (how == "download")
+        offer.download = nginx->url("http", "/files/setup.sh").toEncoded();
+    else if (how == "file redirected")
+        offer.download = "/tohttp/files/setup.sh";
+    else if (how == "signature redirected")
+        offer.download = "/sigtohttp/files/setup.sh";
+    serveReleaseFromNginx(page(offer));
+    QString start = "/update.htm";
+    if (how == "page redirected") {
+        start = "/tohttp/update.htm";
+    } else if (how == "forwarding") {
+        QVERIFY(nginx->serve("/forward.htm", metaLine("mxRedirection", nginx->url("http", "/update.htm").toEncoded())));
+        start = "/forward.htm";
+    }
+    component->ProductInfo.URL = nginx->url("https", start).toString();
+
+    QVERIFY(!check());
+    QStringList expected{"before get info"};
+    if (stage != Stage::Page)
+        expected = eventsUpToQuestion() + QStringList{"information window &OK"};
+    if (stage == Stage::Download)
+        expected << "client file name " + destination();
+    QCOMPARE(events, expected + QStringList{"download error"});
+    QVERIFY(QDir(tempHome->path()).isEmpty());
+    QTRY_VERIFY(!nginxRequests().isEmpty());
+    for (const QString &request : nginxRequests())
+        QVERIFY2(request.startsWith("https "), qPrintable(nginxRequests().join(", ")));
+}
+
+void TestWebUpdate::nginxRedirectionChains_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("hops");
+    for (const char *port : {"http", "https"}) {
+        for (int hops = 2; hops <= 6; ++hops)
+            QTest::addRow("%s, %d redirections", port, hops) << port << hops;
+    }
+}
+
+// Up to five redirections are followed, each with one request; a sixth
+// ends the check. The file and its signature are redirected as the page.
+void TestWebUpdate::nginxRedirectionChains()
+{
+    QFETCH(QString, port);
+    QFETCH(int, hops);
+    Offer offer;
+    offer.download = QStringLiteral("/hop%1/files/setup.sh").arg(hops).toUtf8();
+    serveReleaseFromNginx(page(offer));
+    component->ProductInfo.URL = nginx->url(port, QStringLiteral("/hop%1/update.htm").arg(hops)).toString();
+
+    const bool followed = hops <= 5;
+    QCOMPARE(check(), followed);
+    QStringList expected;
+    for (const QString &path : QStringList({"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"})) {
+        for (int hop = hops; hop >= 1; --hop)
+            expected << QStringLiteral("%1 /hop%2%3 302").arg(port).arg(hop).arg(path);
+        if (!followed)
+            break; // where the sixth redirection leads is not asked for
+        expected << QStringLiteral("%1 %2 200").arg(port, path);
+    }
+    QTRY_COMPARE(nginxRequests(), expected);
+    QCOMPARE(events.last(), followed ? "after download " + destination() : QStringLiteral("download error"));
 }
 
 QTEST_MAIN(TestWebUpdate)
