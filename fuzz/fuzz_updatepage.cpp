@@ -7,8 +7,9 @@
 //  - the page twice in a row (page, LF, page) reads the same values, as the
 //    last line of a name counts;
 //  - a well-formed line appended to the page sets its value, which reads
-//    back exactly (or empty when longer than 254 bytes), and leaves the
-//    other values as they were;
+//    back exactly (or empty, and marked overlong, when longer than 254
+//    bytes), and leaves the other values as they were;
+//  - values with an overlong one are never trusted;
 //  - readReleaseBinding on the first line: when it gives a binding,
 //    "version=V file=F" (plus " params=P" when P is not empty) reads back
 //    to the same binding, and the parts put together give the line itself
@@ -97,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     expected.download = tooLong ? QString() : QString::fromUtf8(value);
     FUZZ_CHECK(withLine == expected, context() + "\nappended value " + showBytes(value) + "\nread: " + show(withLine)
                                          + "\nexpected: " + show(expected));
+    FUZZ_CHECK(!tooLong || withLine.overlong, context() + "\nan appended value of " + std::to_string(value.size())
+                                                  + " bytes is not marked overlong");
+    FUZZ_CHECK(!withLine.overlong || !update::trustworthyPageValues(withLine),
+               context() + "\nvalues with an overlong one are trusted");
 
     // The release binding of the first line, read back from its parts.
     const qsizetype lineEnd = page.indexOf('\n');

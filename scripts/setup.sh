@@ -28,6 +28,9 @@ packages=(
     libjpeg62-turbo-dev
     libsodium-dev
     minisign
+    nginx
+    openssl
+    ca-certificates
     pkg-config
     xvfb
     xauth
@@ -106,6 +109,9 @@ if [[ "${CI:-}" == true ]]; then
     [[ -f "$package" ]] || { echo "cpack made no package" >&2; exit 1; }
     # Any lintian error or warning fails the run.
     lintian --fail-on error,warning "$package"
+    # https needs the system's certificate store, which Qt reads alone.
+    dpkg-deb -f "$package" Depends | grep -qw ca-certificates \
+        || { echo "the package does not depend on ca-certificates" >&2; exit 1; }
     as_root=()
     [[ $(id -u) -ne 0 ]] && as_root=(sudo)
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
