@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     expected.download = tooLong ? QString() : QString::fromUtf8(value);
     FUZZ_CHECK(withLine == expected, context() + "\nappended value " + showBytes(value) + "\nread: " + show(withLine)
                                          + "\nexpected: " + show(expected));
-    FUZZ_CHECK(!tooLong || withLine.overlong, context() + "\nan appended value of " + std::to_string(value.size())
-                                                  + " bytes is not marked overlong");
+    FUZZ_CHECK(!tooLong || withLine.overlong,
+               context() + "\nan appended value of " + std::to_string(value.size()) + " bytes is not marked overlong");
     FUZZ_CHECK(!withLine.overlong || !update::trustworthyPageValues(withLine),
                context() + "\nvalues with an overlong one are trusted");
 

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>

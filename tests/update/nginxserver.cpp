@@ -8,8 +8,7 @@
 NginxServer::NginxServer()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(CALVANE_NGINX_SERVER_SCRIPT), m_prefix.path()});
+    m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CALVANE_NGINX_SERVER_SCRIPT), m_prefix.path()});
     // It says its ports once nginx answers on all of them.
     QByteArray line;
     while (!line.endsWith('\n') && m_process.waitForReadyRead(120'000))

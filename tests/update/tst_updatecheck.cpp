@@ -181,8 +181,9 @@ void TestUpdateCheck::serveRelease(const QByteArray &version)
 
 QString TestUpdateCheck::destination() const
 {
-    const QRegularExpression notice(QStringLiteral("^Update will be downloaded to (%1/calvane-update-\\w{6}/setup\\.sh)$")
-                                        .arg(QRegularExpression::escape(QFileInfo(tempHome->path()).canonicalFilePath())));
+    const QRegularExpression notice(
+        QStringLiteral("^Update will be downloaded to (%1/calvane-update-\\w{6}/setup\\.sh)$")
+            .arg(QRegularExpression::escape(QFileInfo(tempHome->path()).canonicalFilePath())));
     for (const auto &message : messages) {
         if (const auto match = notice.match(message.text); match.hasMatch())
             return match.captured(1);
@@ -379,8 +380,9 @@ void TestUpdateCheck::progressWindowCancelsEveryTransfer()
     server->route("/files/setup.sh.minisig", {.body = signature});
     const auto [path, content] = transfer == "Reading the update information"
                                      ? std::pair<QString, QByteArray>{"/update.htm", page("4.3")}
-                                 : transfer == "Downloading the update" ? std::pair<QString, QByteArray>{"/files/setup.sh", body}
-                                                                        : std::pair<QString, QByteArray>{"/files/setup.sh.minisig", signature};
+                                 : transfer == "Downloading the update"
+                                     ? std::pair<QString, QByteArray>{"/files/setup.sh", body}
+                                     : std::pair<QString, QByteArray>{"/files/setup.sh.minisig", signature};
     TestHttpServer::Response slow{.body = content};
     slow.trickleMs = 5;
     server->route(path, slow);

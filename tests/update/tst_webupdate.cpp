@@ -590,7 +590,8 @@ void TestWebUpdate::failures()
     case Failure::SixRedirections:
         for (int i = 0; i < 6; ++i) {
             const QString from = i == 0 ? QStringLiteral("/update.htm") : QStringLiteral("/r%1.htm").arg(i);
-            server->route(from, {.status = "302 Found", .headers = {"Location: /r" + QByteArray::number(i + 1) + ".htm"}});
+            server->route(from,
+                          {.status = "302 Found", .headers = {"Location: /r" + QByteArray::number(i + 1) + ".htm"}});
         }
         server->route("/r6.htm", {.body = page(offer)});
         break;
@@ -678,11 +679,11 @@ void TestWebUpdate::redirections()
     QFETCH(QString, redirected);
     QFETCH(int, hops);
     serveRelease({}, GoodComment);
-    const QString target = redirected == "page" ? "/update.htm"
+    const QString target = redirected == "page"   ? "/update.htm"
                            : redirected == "file" ? "/files/setup.sh"
                                                   : "/files/setup.sh.minisig";
     const QString moved = "/moved" + target;
-    server->route(moved, {.body = redirected == "page" ? page({})
+    server->route(moved, {.body = redirected == "page"   ? page({})
                                   : redirected == "file" ? Release
                                                          : key.sign(Release, GoodComment)});
     QList<QByteArray> expected{"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"};
