@@ -2,8 +2,13 @@
 #include "controls/programstyle.h"
 
 #include <QIconEngine>
+#include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace controls {
 
@@ -55,7 +60,38 @@ private:
     bool m_loaded = false;
 };
 
+// A tick in the text's colour, filling most of `box`.
+void drawTick(const QStyleOption &option, QPainter &painter)
+{
+    const QRectF box = QRectF(option.rect).adjusted(1, 1, -1, -1);
+    const qreal w = box.width();
+    const qreal h = box.height();
+    QPainterPath tick;
+    tick.moveTo(box.left() + 0.18 * w, box.top() + 0.52 * h);
+    tick.lineTo(box.left() + 0.42 * w, box.top() + 0.76 * h);
+    tick.lineTo(box.left() + 0.84 * w, box.top() + 0.24 * h);
+    const QColor colour = option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                     : QPalette::Text);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, std::max<qreal>(1.5, h / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    painter.restore();
+}
+
 } // namespace
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    if (element == PE_IndicatorCheckBox && qobject_cast<const QMenu *>(widget)) {
+        if (option->state & State_On)
+            drawTick(*option, *painter);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 QIcon ProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option, const QWidget *widget) const
 {

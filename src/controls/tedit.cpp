@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "controls/tedit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -50,6 +52,37 @@ void TEdit::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        if (key == 8 && event->key() != Qt::Key_Backspace) {
+            backspace();
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// Qt's own menu, without the shortcuts beside its items that the key-press
+// event would discard: they would do nothing here.
+void TEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        const QKeySequence shortcut = QKeySequence::fromString(text.mid(tab + 1), QKeySequence::NativeText);
+        if (shortcut.isEmpty())
+            continue;
+        const QKeyCombination combination = shortcut[0];
+        const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        char16_t key = typedCharacter(press);
+        if (key == 0)
+            continue;
+        emit keyPress(key);
+        if (key == 0)
+            action->setText(text.left(tab));
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -9,7 +9,9 @@
 // (Qt's own line edit inserts those unfiltered) and the control characters
 // of editing keys: Backspace (8), Enter (13), Esc (27) and Ctrl+letter (1 to
 // 26). Keys that type nothing (arrows, Delete, Shift+Insert) are the box's
-// own; pasted text does not pass the event.
+// own; pasted text does not pass the event. A Backspace character that
+// passes deletes as Backspace does, whichever key typed it (Ctrl+H too),
+// and the context menu names no shortcut that the event discards.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     bool m_keypadDecimalPoint = false;

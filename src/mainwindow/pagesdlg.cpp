@@ -418,10 +418,17 @@ bool TPagesDlg::event(QEvent *event)
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && panels.referenceTexts().contains(watched)) {
-        // The press goes no further: no caret or selection in the text.
-        MemoMouseDown1();
-        return true;
+    if (panels.referenceTexts().contains(watched)) {
+        // Presses of any button, double and triple clicks included, only
+        // send the focus to the input box; no press, release or drag goes
+        // further, so no caret, selection or pasted text lands there.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: MemoMouseDown1(); return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: return true;
+        default: break;
+        }
     }
     if (watched == panels.Label5 && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
@@ -443,7 +450,12 @@ void TPagesDlg::PageControlChange()
 
 void TPagesDlg::MemoMouseDown1()
 {
-    MemoInput->setFocus();
+    // The text would have taken the focus at the press, so coming back
+    // always raises the input box's enter event, and with it a recompute.
+    if (MemoInput->hasFocus())
+        bounceFocus();
+    else
+        MemoInput->setFocus();
 }
 
 // The key filter: only digits, one point, one minus sign, Backspace and

@@ -7,6 +7,7 @@
 #include "controls/firstshow.h"
 #include "controls/tgroupbox.h"
 #include "controls/tjdurllabel.h"
+#include "controls/tmemo.h"
 #include "controls/tpanel.h"
 #include "controls/tradiogroup.h"
 #include "mainwindow/pictures.h"
@@ -82,7 +83,7 @@ struct MemoDesign {
 QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design,
                                   std::function<QStringList(const QPlainTextEdit *memo)> lines)
 {
-    auto *memo = new QPlainTextEdit(parent);
+    auto *memo = new controls::TMemo(parent);
     memo->setObjectName(QLatin1String(design.name));
     memo->setGeometry(design.rect);
     memo->setFrameShape(QFrame::NoFrame);
@@ -100,6 +101,8 @@ QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design,
     memo->setTabChangesFocus(true);
     memo->setFocusPolicy(design.tabStop ? Qt::TabFocus : Qt::NoFocus);
     memo->setContextMenuPolicy(Qt::NoContextMenu);
+    // Nothing is dropped into it either: a press there only moves the focus.
+    memo->setAcceptDrops(false);
     memo->setVerticalScrollBarPolicy(design.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->viewport()->setCursor(Qt::ArrowCursor);

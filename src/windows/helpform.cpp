@@ -2,6 +2,7 @@
 #include "windows/helpform.h"
 
 #include "controls/appearance.h"
+#include "controls/tmemo.h"
 #include "controls/tpanel.h"
 #include "version.h"
 #include "windows/checkglyph.h"
@@ -68,7 +69,7 @@ THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 48, 526, 297);
 
-    Memo1 = new QTextEdit(Panel1);
+    Memo1 = new controls::PlainTextInsertion<QTextEdit>(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(12, 12, 502, 269);
     Memo1->setAcceptRichText(false);
@@ -89,9 +90,13 @@ THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
+    // The centring is part of the text as shown, not an edit to undo.
+    Memo1->document()->clearUndoRedoStacks();
     Memo1->document()->setModified(false);
-    // Tab reaches the text; a click only sends the focus back to OK.
+    // Tab reaches the text and moves on from it; a click only sends the
+    // focus back to OK.
     Memo1->setFocusPolicy(Qt::TabFocus);
+    Memo1->setTabChangesFocus(true);
     Memo1->viewport()->installEventFilter(this);
 
     setTabOrder(OKButton, Memo1);

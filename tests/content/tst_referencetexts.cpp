@@ -323,6 +323,7 @@ void TestReferenceTexts::atomicOrderAndNumbers()
     QCOMPARE(lines.size(), 109);
     QSet<int> numbers;
     QString previousName;
+    QStringList wholeWeights;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto match = ElementLine.match(lines[i]);
         QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
@@ -332,8 +333,12 @@ void TestReferenceTexts::atomicOrderAndNumbers()
         const int number = match.captured(5).toInt();
         QVERIFY2(number >= 1 && number <= 109, qPrintable(lines[i]));
         numbers.insert(number);
+        if (!match.captured(7).contains(QLatin1Char('.')))
+            wholeWeights << name;
     }
     QCOMPARE(numbers.size(), 109);
+    // Every weight has decimals but those of the three newest elements.
+    QCOMPARE(wholeWeights, QStringList({"Unnilennium", "Unniloctium", "Unnilseptium"}));
 }
 
 void TestReferenceTexts::atomicColumns_data()

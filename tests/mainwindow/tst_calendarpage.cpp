@@ -4,6 +4,7 @@
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
 #include "mainwindow/dateboxformat.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include <QLabel>
@@ -297,12 +298,6 @@ void TestCalendarPage::boxStaysAcrossPageChanges()
     QVERIFY(dateInput()->isVisible());
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestCalendarPage test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestCalendarPage, TApplication)
 
 #include "tst_calendarpage.moc"

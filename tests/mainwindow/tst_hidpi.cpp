@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "testmain.h"
 #include "windowfixture.h"
 #include "windows/aboutbox.h"
 #include "windows/helpform.h"
@@ -72,12 +73,6 @@ void TestHiDpi::windowGrabHasTwiceThePixels()
     QCOMPARE(shot.size(), window->size() * 2);
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestHiDpi test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestHiDpi, TApplication)
 
 #include "tst_hidpi.moc"

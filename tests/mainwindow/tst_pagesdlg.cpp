@@ -4,9 +4,11 @@
 #include "controls/tradiogroup.h"
 #include "conversion/catalogue.h"
 #include "mainwindow/calendarpage.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +36,7 @@ private slots:
     void typing();
     void leadingZeroKeepsCaret();
     void clipboardShortcutsAreDiscardedButPasteWorks();
+    void contextMenusNameOnlyShortcutsThatWork();
     void modifiedKeysPassTheFilter_data();
     void modifiedKeysPassTheFilter();
     void keypadDecimalKeyTypesThePoint_data();
@@ -307,6 +310,47 @@ void TestPagesDlg::clipboardShortcutsAreDiscardedButPasteWorks()
     QCOMPARE(output()->text(), QStringLiteral("+Inf"));
 }
 
+// The input box's key filter discards Ctrl+Z, X, C, V and A, so its
+// context menu names none of them; its items still work. The result box
+// has no filter: its shortcuts work and its menu names them.
+void TestPagesDlg::contextMenusNameOnlyShortcutsThatWork()
+{
+    QTest::keyClicks(input(), "12");
+    const auto openMenu = [](QLineEdit *box) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box, &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto itemTexts = [](QMenu *menu) {
+        QStringList texts;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        return texts;
+    };
+
+    QMenu *menu = openMenu(input());
+    QVERIFY(menu);
+    const QStringList texts = itemTexts(menu);
+    QVERIFY2(texts.contains("&Paste") && texts.contains("Select All"), qPrintable(texts.join(" | ")));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(QLatin1Char('\t')), qPrintable(text));
+    for (QAction *action : menu->actions()) {
+        if (action->text() == "Select All")
+            action->trigger();
+    }
+    menu->close();
+    QCOMPARE(input()->selectedText(), QStringLiteral("12"));
+
+    output()->setFocus();
+    menu = openMenu(output());
+    QVERIFY(menu);
+    QVERIFY2(itemTexts(menu).contains("&Copy\t" + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
+             qPrintable(itemTexts(menu).join(" | ")));
+    menu->close();
+}
+
 void TestPagesDlg::modifiedKeysPassTheFilter_data()
 {
     // clang-format off
@@ -322,6 +366,8 @@ void TestPagesDlg::modifiedKeysPassTheFilter_data()
     QTest::addRow("Meta+letter discarded") << "M+a 3" << "3" << "76";
     QTest::addRow("AltGr as Ctrl+Alt") << "1 C+A+@ C+A+e" << "1" << "25";
     QTest::addRow("AltGr modifier") << "2 G+\u00b2 G+|" << "2" << "51";
+    QTest::addRow("Ctrl+H deletes as Backspace") << "1 2 3 C+h" << "12" << "305";
+    QTest::addRow("Ctrl+H in the empty box") << "C+h 4" << "4" << "102";
     // clang-format on
 }
 
@@ -658,12 +704,6 @@ void TestPagesDlg::hostilePaste()
     }
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestPagesDlg test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestPagesDlg, TApplication)
 
 #include "tst_pagesdlg.moc"

@@ -6,10 +6,12 @@
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
 #include "openedlinks.h"
+#include "testmain.h"
 #include "windowfixture.h"
 #include "windows/aboutbox.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
@@ -106,38 +108,64 @@ void TestReferencePanels::pressInTextFocusesInput_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("lines");
-    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("gesture");
 
-    QTest::addRow("Roman numerals") << "Memo1" << 0 << 33 << Qt::LeftButton;
-    QTest::addRow("planets") << "Memo2" << 1 << 170 << Qt::RightButton;
-    QTest::addRow("ENIAC") << "Memo3" << 4 << 5 << Qt::LeftButton;
-    QTest::addRow("times tables") << "Memo5" << 5 << 81 << Qt::MiddleButton;
-    QTest::addRow("atomic weights") << "Memo6" << 7 << 109 << Qt::LeftButton;
+    const struct { const char *name; int page; int lines; } texts[] = {
+        {"Memo1", 0, 33}, {"Memo2", 1, 170}, {"Memo3", 4, 5}, {"Memo5", 5, 81}, {"Memo6", 7, 109}};
+    for (const auto &text : texts) {
+        for (const char *gesture : {"left drag", "right press", "middle click", "double click", "triple click"})
+            QTest::addRow("%s, %s", text.name, gesture) << text.name << text.page << text.lines << gesture;
+    }
     // clang-format on
 }
 
+// Any press in a reference text, of any button, single, double or triple,
+// only sends the focus to the input box and recomputes, also when the box
+// had the focus already: the text stays as it was, with no selection.
 void TestReferencePanels::pressInTextFocusesInput()
 {
     QFETCH(QString, name);
     QFETCH(int, page);
     QFETCH(int, lines);
-    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, gesture);
     QTest::keyClicks(input(), "2");
     chooseDecimals(1);
     showPage(page);
     QPlainTextEdit *text = memo(name.toLatin1().constData());
     QCOMPARE(text->document()->blockCount(), lines);
     QCOMPARE(text->palette().color(QPalette::Text), QColor(0, 0, 255));
-    // Somewhere else first, so that the press has to bring the focus back
-    // and recompute.
-    output()->setFocus();
-    output()->setText(QStringLiteral("stale"));
-    QTest::mousePress(text->viewport(), button, {}, QPoint(30, 20));
-    QTest::mouseMove(text->viewport(), QPoint(90, 60));
-    QTest::mouseRelease(text->viewport(), button, {}, QPoint(90, 60));
-    QVERIFY(input()->hasFocus());
-    QCOMPARE(output()->text(), QStringLiteral("50.8"));
-    QVERIFY(!text->textCursor().hasSelection());
+    const QString before = text->toPlainText();
+    // What a middle click would paste, where the platform has a selection.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
+    QWidget *area = text->viewport();
+    const QPoint at(30, 20);
+    const auto perform = [&] {
+        if (gesture == "left drag") {
+            QTest::mousePress(area, Qt::LeftButton, {}, at);
+            QMouseEvent move(QEvent::MouseMove, QPoint(90, 60), area->mapToGlobal(QPoint(90, 60)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(90, 60));
+        } else if (gesture == "right press") {
+            QTest::mouseClick(area, Qt::RightButton, {}, at);
+        } else if (gesture == "middle click") {
+            QTest::mouseClick(area, Qt::MiddleButton, {}, at);
+        } else {
+            QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+            if (gesture == "triple click")
+                QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        }
+    };
+    // From somewhere else, then with the focus already in the input box.
+    for (QWidget *from : {static_cast<QWidget *>(output()), static_cast<QWidget *>(input())}) {
+        from->setFocus();
+        output()->setText(QStringLiteral("stale"));
+        perform();
+        QVERIFY(input()->hasFocus());
+        QCOMPARE(output()->text(), QStringLiteral("50.8"));
+        QVERIFY(!text->textCursor().hasSelection());
+        QCOMPARE(text->toPlainText(), before);
+    }
 }
 
 void TestReferencePanels::eniacTextIsEditableByKeyboard()
@@ -347,12 +375,6 @@ void TestReferencePanels::onlyTheTenthWordOpensThePhoto()
     QVERIFY(!aboutBox->isVisible());
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestReferencePanels test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestReferencePanels, TApplication)
 
 #include "tst_referencepanels.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "settings/reginifile.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 #include <QFile>
@@ -22,6 +23,7 @@ private slots:
     void cleanup();
 
     void menuCaptions();
+    void onlyTheTickedItemsShowATick();
     void firstRunUsesDefaults();
     void exitWritesAllFiveValues();
     void secondWindowRestoresEverything();
@@ -120,6 +122,43 @@ void TestSettingsMenu::menuCaptions()
                           "  &4 decimal places", "  &5 decimal places", "  &6 decimal places", "  &7 decimal places",
                           "  &8 decimal places", "  &9 decimal places", "1&0 decmial places",
                           "&Display on Screen Center", "&Stay on Top"}));
+}
+
+// Classic menus show a tick alone beside a ticked item and nothing beside
+// the others: no check boxes.
+void TestSettingsMenu::onlyTheTickedItemsShowATick()
+{
+    store("[Calvane]\nDecimal Number=3\nStayOnTop=1\n");
+    QVERIFY(createWindow());
+    QMenu *menu = window->findChild<QMenu *>("Defaults1");
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QImage image = menu->grab().toImage();
+    menu->close();
+    const qreal ratio = image.devicePixelRatio();
+    for (QAction *item : menu->actions()) {
+        // The column left of the caption, within the menu's frame, against
+        // the item's own ground.
+        const QRect place = menu->actionGeometry(item);
+        const QRect inside = place.adjusted(2, 2, 0, -2);
+        const QRect column(QPointF(inside.topLeft() * ratio).toPoint(),
+                           QSizeF(QSize(20, inside.height()) * ratio).toSize());
+        const QRgb ground = image.pixel(QPointF(QPoint(place.right() - 2, place.center().y()) * ratio).toPoint());
+        QRect marked;
+        for (int y = column.top(); y <= column.bottom(); ++y) {
+            for (int x = column.left(); x <= column.right(); ++x) {
+                if (image.pixel(x, y) != ground)
+                    marked |= QRect(x, y, 1, 1);
+            }
+        }
+        const bool ticked = item->objectName() == "DP3" || item->objectName() == "StayonTop1";
+        QCOMPARE(marked.isEmpty(), !ticked);
+        if (!ticked)
+            continue;
+        // A tick, not a box: the corners of what it marks are left clear.
+        for (const QPoint corner : {marked.topLeft(), marked.bottomRight(), marked.bottomLeft() + QPoint(0, -1)})
+            QVERIFY2(image.pixel(corner) == ground, qPrintable(item->objectName()));
+    }
 }
 
 void TestSettingsMenu::firstRunUsesDefaults()
@@ -356,12 +395,6 @@ void TestSettingsMenu::fullDiskAtExitKeepsOldFile()
     QVERIFY(window->isVisible());
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestSettingsMenu test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestSettingsMenu, TApplication)
 
 #include "tst_settingsmenu.moc"

@@ -4,6 +4,7 @@
 #include "mainwindow/updatecheck.h"
 #include "openedlinks.h"
 #include "testhttpserver.h"
+#include "testmain.h"
 #include "testsigning.h"
 #include "update/tmxwebupdate.h"
 #include "windowfixture.h"
@@ -464,12 +465,6 @@ void TestUpdateCheck::checkWithoutItsModuleReportsTheDownloadError()
     QCOMPARE(server->requests().size(), 0);
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestUpdateCheck test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestUpdateCheck, TApplication)
 
 #include "tst_updatecheck.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "nginxserver.h"
 #include "testhttpserver.h"
+#include "testmain.h"
 #include "testsigning.h"
 #include "update/webupdateengine.h"
 
@@ -1010,5 +1011,5 @@ void TestWebUpdate::nginxRedirectionChains()
     QCOMPARE(events.last(), followed ? "after download " + destination() : QStringLiteral("download error"));
 }
 
-QTEST_MAIN(TestWebUpdate)
+CALVANE_TEST_MAIN(TestWebUpdate, QApplication)
 #include "tst_webupdate.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "controls/tradiogroup.h"
+#include "testmain.h"
 #include "windowfixture.h"
 #include "windows/aboutbox.h"
 #include "windows/form_message.h"
@@ -35,6 +36,7 @@ private slots:
     void escapeDoesNotClose();
     void helpShowsWithFocusOnOkEveryTime();
     void dragInHelpTextSelectsNothing();
+    void helpTextTabMovesOnAndCentringStays();
     void photoOkCentresGlyphAndCaption();
     void messageWindowCentredAndReturnRunsActivation();
 
@@ -257,6 +259,43 @@ void TestSecondaryWindows::dragInHelpTextSelectsNothing()
                });
 }
 
+// In the help text Tab moves the focus on, as in the main window's texts,
+// and Undo takes back typed edits only: the lines stay centred.
+void TestSecondaryWindows::helpTextTabMovesOnAndCentringStays()
+{
+    auto *memo = helpForm->findChild<QTextEdit *>("Memo1");
+    auto *ok = helpForm->findChild<QPushButton *>("OKButton");
+    const QString text = memo->toPlainText();
+    const auto allCentred = [memo] {
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            if ((block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignHCenter)
+                return false;
+        }
+        return true;
+    };
+    whileModal([&] { window->findChild<QAction *>("Help1")->trigger(); },
+               [&] {
+                   QTRY_COMPARE(QApplication::focusWidget(), ok);
+                   QTest::keyClick(ok, Qt::Key_Tab);
+                   QCOMPARE(QApplication::focusWidget(), memo);
+                   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+                   QCOMPARE(memo->toPlainText(), text);
+                   QVERIFY(allCentred());
+                   QTest::keyClick(memo, Qt::Key_Tab);
+                   QCOMPARE(QApplication::focusWidget(), ok);
+                   QCOMPARE(memo->toPlainText(), text);
+
+                   QTest::keyClick(ok, Qt::Key_Tab);
+                   QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+                   QTest::keyClicks(memo, "!");
+                   QCOMPARE(memo->toPlainText(), text + "!");
+                   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+                   QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+                   QCOMPARE(memo->toPlainText(), text);
+                   QVERIFY(allCentred());
+               });
+}
+
 // The photo window's OK shows glyph and caption in the middle of the
 // button: as much room on their left as on their right.
 void TestSecondaryWindows::photoOkCentresGlyphAndCaption()
@@ -313,12 +352,6 @@ void TestSecondaryWindows::messageWindowCentredAndReturnRunsActivation()
     messageWindow->close();
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication application(argc, argv);
-    application.setTitle(QStringLiteral("Calvane v4.2"));
-    TestSecondaryWindows test;
-    return QTest::qExec(&test, argc, argv);
-}
+CALVANE_TEST_MAIN(TestSecondaryWindows, TApplication)
 
 #include "tst_secondarywindows.moc"
