@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/reginifile.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,32 +288,33 @@ void TestRegIniFile::unwritableFileOrFolder()
 {
     QFETCH(bool, fileWritable);
     QFETCH(bool, folderWritable);
-    if (::geteuid() == 0)
-        QSKIP("root may write to any file");
+    // As root it would write anyway: run as a user with no such rights.
+    runUnprivileged(home->path(), [&] {
+        const QByteArray content("[Calvane]\nTop=5\n");
+        writeFile(content);
+        const QString folder = home->filePath("Software");
+        const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QVERIFY(
+            QFile::setPermissions(filePath(), fileWritable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(folder, folderWritable ? writable : QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
 
-    const QByteArray content("[Calvane]\nTop=5\n");
-    writeFile(content);
-    const QString folder = home->filePath("Software");
-    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    QVERIFY(QFile::setPermissions(filePath(), fileWritable ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
-    QVERIFY(QFile::setPermissions(folder, folderWritable ? writable : QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
-
-    TRegIniFile registry(Key);
-    QVERIFY(registry.isOpen());
-    QCOMPARE(registry.ReadInteger(Section, "Top", Default), 5);
-    const auto failureOf = [&](const QString &section, const QString &name) {
-        try {
-            registry.WriteInteger(section, name, 6);
-        } catch (const settings::RegistryError &error) {
-            return QString::fromUtf8(error.what());
-        }
-        return QStringLiteral("<no failure>");
-    };
-    QCOMPARE(failureOf(Section, "Top"), QStringLiteral("Failed to set data for 'Top'"));
-    QCOMPARE(failureOf("Other", "Top"), QStringLiteral("Failed to create key Other"));
-    QCOMPARE(readFile(), content);
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Brantwick.ini"});
+        TRegIniFile registry(Key);
+        QVERIFY(registry.isOpen());
+        QCOMPARE(registry.ReadInteger(Section, "Top", Default), 5);
+        const auto failureOf = [&](const QString &section, const QString &name) {
+            try {
+                registry.WriteInteger(section, name, 6);
+            } catch (const settings::RegistryError &error) {
+                return QString::fromUtf8(error.what());
+            }
+            return QStringLiteral("<no failure>");
+        };
+        QCOMPARE(failureOf(Section, "Top"), QStringLiteral("Failed to set data for 'Top'"));
+        QCOMPARE(failureOf("Other", "Top"), QStringLiteral("Failed to create key Other"));
+        QCOMPARE(readFile(), content);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Brantwick.ini"});
+    });
 }
 
 QTEST_GUILESS_MAIN(TestRegIniFile)
