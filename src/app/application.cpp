@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 
+#include "controls/accessibility.h"
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
 #include "controls/programstyle.h"
@@ -13,6 +14,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("calvane"));
     setStyle(new controls::ProgramStyle);
+    controls::installAccessibility();
     // Every window of the program is set in this one face; menus, tips and
     // message boxes take it too, so no second face is loaded.
     setFont(controls::sansSerifFont(11));

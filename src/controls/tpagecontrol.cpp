@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/tpagecontrol.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -34,7 +35,7 @@ TPageControl::TPageControl(QWidget *parent) : QWidget(parent), m_stack(new QStac
     m_stack->installEventFilter(this);
     auto step = [this](int delta) {
         if (count() > 0)
-            selectByUser((m_current + delta + count()) % count());
+            choose((m_current + delta + count()) % count());
     };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
             [step] { step(1); });
@@ -50,7 +51,7 @@ QWidget *TPageControl::addPage(const QString &objectName, const QString &caption
     m_tabs.append({caption, page, {}, 0});
     const int index = count() - 1;
     if (const QKeySequence mnemonic = QKeySequence::mnemonic(caption); !mnemonic.isEmpty()) {
-        connect(new QShortcut(mnemonic, this), &QShortcut::activated, this, [this, index] { selectByUser(index); });
+        connect(new QShortcut(mnemonic, this), &QShortcut::activated, this, [this, index] { choose(index); });
     }
     if (m_current < 0)
         m_current = 0;
@@ -68,13 +69,32 @@ void TPageControl::setCurrentIndex(int index)
     if (index < 0 || index >= count() || index == m_current)
         return;
     emit aboutToShowPage(index);
+    const int previous = m_current;
     m_current = index;
     m_stack->setCurrentIndex(index);
     layoutTabs();
     update();
+    // The tabs' selected states, for screen readers.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(this)) {
+            QAccessible::State selected;
+            selected.selected = true;
+            for (int tab : {previous, index}) {
+                if (QAccessibleInterface *changed = tab >= 0 ? tabs->child(tab) : nullptr) {
+                    QAccessibleStateChangeEvent event(changed, selected);
+                    QAccessible::updateAccessibility(&event);
+                }
+            }
+        }
+    }
 }
 
-void TPageControl::selectByUser(int index)
+QString TPageControl::tabName(int index) const
+{
+    return plainCaption(m_tabs[index].caption);
+}
+
+void TPageControl::choose(int index)
 {
     if (index == m_current)
         return;
@@ -218,7 +238,7 @@ void TPageControl::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     if (const int index = tabAt(event->position().toPoint()); index >= 0)
-        selectByUser(index);
+        choose(index);
 }
 
 void TPageControl::mouseMoveEvent(QMouseEvent *event)

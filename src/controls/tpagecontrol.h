@@ -25,6 +25,11 @@ public:
     QWidget *currentPage() const;
     void setCurrentIndex(int index);
     QString tabCaption(int index) const { return m_tabs[index].caption; }
+    // The caption as it reads, without its mnemonic mark.
+    QString tabName(int index) const;
+    QWidget *page(int index) const { return m_tabs[index].page; }
+    // Brings up a page as a click on its tab does, `changed` included.
+    void choose(int index);
     QRect tabRect(int index) const { return m_tabs[index].rect; }
     int rowCount() const { return m_rowCount; }
 
@@ -54,7 +59,6 @@ private:
     };
 
     void layoutTabs();
-    void selectByUser(int index);
     int tabAt(const QPoint &pos) const;
     void setHover(int index);
     QRect frameRect() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow/pagesdlg.h"
 
+#include "controls/announcer.h"
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
 #include "controls/placement.h"
@@ -40,6 +41,9 @@ constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
 constexpr int DecimalItems = 11;
 constexpr int CalendarPageIndex = 5;
+// What is said to a screen reader comes in this order: the page, then the result.
+constexpr int PageAnnouncement = 0;
+constexpr int ResultAnnouncement = 1;
 // Where the window opens when nothing else says where.
 constexpr QPoint DesignPosition(482, 151);
 
@@ -133,6 +137,7 @@ void TPagesDlg::buildFrame()
 
     updateCheck = new UpdateCheck(this);
     connect(updateCheck, &UpdateCheck::messageWindowClosed, this, &TPagesDlg::FormActivate);
+    announcer = new controls::Announcer(client);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     placement = new controls::WindowPlacement(this);
@@ -445,6 +450,7 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 
 void TPagesDlg::PageControlChange()
 {
+    announcer->announce(PageControl->tabName(PageControl->currentIndex()), PageAnnouncement);
     MemoInput->setFocus();
 }
 
@@ -524,8 +530,7 @@ void TPagesDlg::ConvertButtonClick()
     const std::string result = conversion::convertText(MemoInput->text().toStdString(), Factor, Options.DecimalNumber);
     const QString text = QString::fromStdString(result);
     MemoOutput->setText(text);
-    // A screen reader following the input box hears each new result.
-    MemoInput->setAccessibleDescription(text);
+    announcer->announce(text.trimmed(), ResultAnnouncement);
     MemoInput->setFocus();
 }
 

@@ -23,6 +23,7 @@ class TPanel;
 class TRadioGroup;
 class UpdateCheck;
 namespace controls {
+class Announcer;
 class WindowPlacement;
 }
 
@@ -124,6 +125,8 @@ private:
     settings::WindowOptions Options;
     // Where the window's frame goes at the first showing.
     controls::WindowPlacement *placement = nullptr;
+    // Tells a screen reader each new result and the page chosen.
+    controls::Announcer *announcer = nullptr;
     bool shownOnce = false;
     bool activatedOnce = false;
     // Whether the focus, when it comes back, comes from a non-modal window

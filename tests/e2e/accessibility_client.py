@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Uses Calvane as a person with a screen reader would, through the
-accessibility bus: types 12, picks "Feet to Meters", reads the result,
-chooses two decimal places, reads it again, then exits.
+accessibility bus: types 12, picks "Feet to Meters", reads the result and
+its announcement, chooses two decimal places, reads them again, then exits.
 
 usage: accessibility_client.py SETTINGS_FILE
 """
@@ -48,14 +48,16 @@ def main():
     feet = wait_for("\"Feet to Meters\"", lambda: find(window, pyatspi.ROLE_RADIO_BUTTON, "Feet to Meters"))
     click(feet)
     expect("the result", lambda: text_of(result_box), " 4")
-    expect("the input box's description", lambda: input_box.description, " 4")
+    announcement = wait_for("the announcement", lambda: find(window, pyatspi.ROLE_NOTIFICATION, "4"))
+    log(f"ok: a notification says {announcement.name!r}")
 
     settings = wait_for("the Settings menu", lambda: find(window, MENU_ROLES, "Settings"))
     click(settings)
     two = wait_for("\"  2 decimal places\"", lambda: find(settings, MENU_ROLES, "  2 decimal places"))
     two.queryAction().doAction(0)
     expect("the result", lambda: text_of(result_box), "3.66")
-    expect("the input box's description", lambda: input_box.description, "3.66")
+    wait_for("the announcement of 3.66", lambda: find(window, pyatspi.ROLE_NOTIFICATION, "3.66"))
+    log("ok: a notification says '3.66'")
 
     choose_exit(window)
 
