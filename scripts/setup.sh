@@ -43,6 +43,8 @@ packages=(
     dbus
     at-spi2-core
     python3-pyatspi
+    orca
+    speech-dispatcher-espeak-ng
     desktop-file-utils
     appstream
     dpkg-dev

@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Uses Calvane with the Orca screen reader, under Openbox, from the
+keyboard, and checks what Orca speaks, read from Orca's debug log: the
+result after each key typed, after a keyboard selection once the focus
+leaves its group, after decimal places are chosen, and the page's name
+after a page change by Ctrl+Tab and by a click on its tab. Each result is
+spoken once.
+
+Orca runs with a preferences folder of its own; speech-dispatcher, which
+Orca starts, with its own configuration sending espeak-ng's sound to
+ALSA's "null" device (with no sound server its default output would block
+every utterance). Orca is never started with -r or -s: they end every Orca
+process of the user.
+
+usage: orca_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+from calvane_e2e import (MENU_ROLES, choose_exit, ensure_accessibility_bus, fail, find, log, start_program, wait_for,
+                         wait_for_exit, wait_for_main_window)
+
+# SPEECH OUTPUT: 'the text'{'established': False}
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{[^{}]*\}\s*$")
+
+
+class Orca:
+    """Orca with its own preferences and speech settings in `home`."""
+
+    def __init__(self, home):
+        self.home = home
+        self.log_file = os.path.join(home, "orca-debug.log")
+        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+                        # The debug log written a line at a time: see orca/sitecustomize.py.
+                        PYTHONPATH=os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca"),
+                        CALVANE_ORCA_DEBUG_LOG=self.log_file)
+        speechd = os.path.join(self.env["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(os.path.join(speechd, "modules"))
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        with open(os.path.join(speechd, "speechd.conf"), "w") as f:
+            f.write('AudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
+                    'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n')
+        shutil.copy("/etc/speech-dispatcher/modules/espeak-ng.conf", os.path.join(speechd, "modules"))
+        self.process = None
+        self.read_up_to = 0
+
+    def start(self):
+        prefs = os.path.join(self.home, "prefs")
+        os.makedirs(prefs)
+        self.process = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", self.log_file], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.home, "orca.err"), "w"))
+        self.wait_for_speech("Screen reader on.")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        pid_file = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "pid", "speech-dispatcher.pid")
+        try:
+            with open(pid_file) as f:
+                os.kill(int(f.read().strip()), signal.SIGTERM)
+        except (OSError, ValueError):
+            pass
+
+    def spoken(self):
+        """Everything Orca has sent to speech so far, in order."""
+        try:
+            with open(self.log_file, errors="replace") as f:
+                return [m.group(1) for m in map(SPEECH.search, f) if m]
+        except FileNotFoundError:
+            return []
+
+    def wait_for_speech(self, text, whole=True):
+        """Waits until Orca speaks `text` (as a whole utterance, or within
+        one) after what was read before; returns everything spoken from then
+        on, up to and including it."""
+        def heard():
+            new = self.spoken()[self.read_up_to:]
+            for i, said in enumerate(new):
+                if said.strip().rstrip(".") == text.rstrip(".") or (not whole and text in said):
+                    return new[:i + 1]
+            return None
+        utterances = wait_for(lambda: f"Orca to speak {text!r} (it spoke {self.spoken()[self.read_up_to:]})",
+                              heard, seconds=60)
+        self.read_up_to += len(utterances)
+        log(f"ok: Orca spoke {text!r}" + (f" (after {utterances[:-1]})" if len(utterances) > 1 else ""))
+        return utterances
+
+    def settle(self):
+        """What Orca speaks until it has been quiet for a moment (only to
+        see that nothing more comes; no result depends on the wait)."""
+        count = len(self.spoken())
+        while True:
+            time.sleep(1.5)
+            now = len(self.spoken())
+            if now == count:
+                break
+            count = now
+        extra = self.spoken()[self.read_up_to:]
+        self.read_up_to = len(self.spoken())
+        return extra
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
+
+
+def typed(text):
+    subprocess.run(["xdotool", "type", text], check=True)
+
+
+def click(node):
+    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+
+
+def spoken_once(orca, text, utterances):
+    """`text` was spoken once, with nothing after it repeating it."""
+    later = orca.settle()
+    repeats = [u for u in utterances[:-1] + later if u.strip().rstrip(".") == text.rstrip(".")]
+    if repeats:
+        fail(f"Orca spoke {text!r} more than once: {utterances + later}")
+
+
+def main():
+    program = sys.argv[1]
+    home = tempfile.mkdtemp()
+    manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("Openbox to manage the screen",
+             lambda: True if "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                           capture_output=True, text=True).stdout else None)
+    ensure_accessibility_bus()
+    orca = Orca(home)
+    process = None
+    try:
+        orca.start()
+        config_home = os.path.join(home, "calvane")
+        os.makedirs(config_home)
+        process = start_program(program, config_home)
+        window = wait_for_main_window(process)
+        orca.wait_for_speech("Input text", whole=False)
+
+        # Typing: each key's result.
+        for digit, result in (("1", "25"), ("0", "254")):
+            typed(digit)
+            spoken_once(orca, result, orca.wait_for_speech(result))
+
+        # A keyboard selection is said once the focus leaves its group.
+        key("Tab")
+        orca.wait_for_speech("Inches to Millimeters", whole=False)
+        key("Down")
+        orca.wait_for_speech("Inches to Centimeters", whole=False)
+        key("Tab")
+        spoken_once(orca, "25", orca.wait_for_speech("25"))
+
+        # Page changes say the page.
+        key("ctrl+Tab")
+        spoken_once(orca, "Weight", orca.wait_for_speech("Weight"))
+        area = wait_for("the Area tab", lambda: find(window, pyatspi.ROLE_PAGE_TAB, "Area"))
+        click(area)
+        spoken_once(orca, "Area", orca.wait_for_speech("Area"))
+        if not area.getState().contains(pyatspi.STATE_SELECTED):
+            fail("the Area tab is not selected on the accessibility bus")
+
+        # Decimal places chosen from the Settings menu.
+        settings = wait_for("the Settings menu", lambda: find(window, MENU_ROLES, "Settings"))
+        click(settings)
+        two = wait_for("\"  2 decimal places\"", lambda: find(settings, MENU_ROLES, "  2 decimal places"))
+        click(two)
+        spoken_once(orca, "25.40", orca.wait_for_speech("25.40"))
+
+        # Deleting a digit.
+        key("BackSpace")
+        spoken_once(orca, "2.54", orca.wait_for_speech("2.54"))
+
+        choose_exit(window)
+        if wait_for_exit(process) != 0:
+            fail("the program did not end cleanly")
+        log("Orca test passed")
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+        orca.stop()
+        manager.terminate()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
