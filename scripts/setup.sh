@@ -38,6 +38,10 @@ packages=(
     x11-utils
     openbox
     metacity
+    xfwm4
+    mutter
+    kwin-x11
+    kwin-style-breeze
     weston
     qt6-wayland
     dbus

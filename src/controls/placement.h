@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class QWidget;
 
@@ -14,9 +17,15 @@ namespace controls {
 // above or left of the screen's corner.
 QPoint screenCentrePosition(QSize outerSize);
 
-// A top-level window's outer frame: its top-left corner and its size. These
-// ask the platform window, which learns of the frame as soon as a window
-// manager has framed it (the widget's own frame geometry can lag behind).
+// The width of a top-level window's frame on each side, once it is known.
+// On X11 a window manager that states the frame (_NET_FRAME_EXTENTS) is
+// asked: until it has framed the window there is nothing to know (Qt's own
+// answer then comes from the windows' tree, where an unfinished frame gives
+// nonsense); without one, or elsewhere, the platform window tells.
+std::optional<QMargins> frameMargins(const QWidget *window);
+
+// A top-level window's outer frame: its top-left corner and its size, from
+// the frame's margins where they are known (else the inner window's).
 QPoint framePosition(const QWidget *window);
 QSize frameSize(const QWidget *window);
 
@@ -27,9 +36,11 @@ void moveFrameTo(QWidget *window, QPoint position);
 // primary screen.
 void moveToScreenCentre(QWidget *window);
 
-// Whether some part of a window with this outer frame would lie on one of
-// the screens, where a person can reach it.
-bool reachableOnSomeScreen(const QRect &frame);
+// Whether a person can take a window whose outer frame has its top-left
+// corner at `framePosition` and is `outerWidth` wide by its title bar: the
+// frame's top 20 rows lie on one screen over 100 pixels of their width (or
+// all of it, for a narrower frame). Any coordinates, without overflow.
+bool titleBarOnSomeScreen(QPoint framePosition, int outerWidth);
 
 // Whether the platform tells where a window is. A native Wayland window
 // neither chooses nor learns its position.

@@ -65,10 +65,11 @@ WindowPlacement::WindowPlacement(QWidget *window) : QObject(window), m_window(wi
 
 WindowPlacement::~WindowPlacement() = default;
 
-void WindowPlacement::placeAt(QPoint framePosition)
+void WindowPlacement::placeAt(QPoint framePosition, QPoint fallback)
 {
     m_position = framePosition;
-    m_window->move(framePosition);
+    m_fallback = fallback;
+    m_window->move(wanted());
 }
 
 void WindowPlacement::centre()
@@ -80,7 +81,9 @@ void WindowPlacement::centre()
 
 QPoint WindowPlacement::wanted() const
 {
-    return m_position ? *m_position : screenCentrePosition(frameSize(m_window));
+    if (!m_position)
+        return screenCentrePosition(frameSize(m_window));
+    return titleBarOnSomeScreen(*m_position, frameSize(m_window).width()) ? *m_position : m_fallback;
 }
 
 void WindowPlacement::apply()
@@ -106,10 +109,10 @@ void WindowPlacement::checkFrame()
         this,
         [this] {
             m_checkPending = false;
-            const QWindow *handle = m_window->windowHandle();
-            if (!m_watching || !handle || handle->frameMargins().isNull())
+            const std::optional<QMargins> margins = m_window->windowHandle() ? frameMargins(m_window) : std::nullopt;
+            if (!m_watching || !margins || margins->isNull())
                 return;
-            if (handle->framePosition() != wanted()) {
+            if (framePosition(m_window) != wanted()) {
                 if (m_corrections == MaxCorrections) {
                     stopWatching();
                     return;

@@ -17,7 +17,9 @@ namespace controls {
 // change it on the way), and some managers put the inner window where the
 // frame was asked for; so the frame is checked again as the window settles
 // and placed once more where needed, and it lands where it should, start
-// after start.
+// after start. A given position whose title bar would not lie on any
+// screen, with the frame's real width once it is known, gives way to a
+// fallback.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -25,8 +27,9 @@ public:
     explicit WindowPlacement(QWidget *window);
     ~WindowPlacement() override;
 
-    // The frame's top-left corner; moves the window at once as well.
-    void placeAt(QPoint framePosition);
+    // The frame's top-left corner, or `fallback` where the title bar at
+    // `framePosition` could not be reached; moves the window at once as well.
+    void placeAt(QPoint framePosition, QPoint fallback);
     // Centred on the primary screen, by its outer size.
     void centre();
 
@@ -45,6 +48,7 @@ private:
     QObject *m_platformWindow = nullptr;
     std::unique_ptr<FrameWatch> m_frameWatch;
     std::optional<QPoint> m_position; // none: centred
+    QPoint m_fallback;
     int m_corrections = 0;
     bool m_shown = false;
     bool m_watching = true;

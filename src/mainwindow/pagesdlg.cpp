@@ -141,7 +141,7 @@ void TPagesDlg::buildFrame()
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     placement = new controls::WindowPlacement(this);
-    placement->placeAt(DesignPosition);
+    placement->placeAt(DesignPosition, DesignPosition);
 }
 
 void TPagesDlg::buildTopStrip(QWidget *client)
@@ -350,14 +350,10 @@ void TPagesDlg::loadSettings()
 {
     const auto stored = settings::OptionsStore::load(pos());
     Options = stored.options;
-    // A position where no part of the window lies on any screen (a monitor
-    // unplugged since) would lose the window: it opens on the primary
-    // screen at its design position instead.
-    const QRect frame(stored.position, frameGeometry().size());
-    if (controls::reachableOnSomeScreen(frame))
-        placement->placeAt(stored.position);
-    else
-        placement->placeAt(QGuiApplication::primaryScreen()->geometry().topLeft() + DesignPosition);
+    // A position whose title bar lies on no screen (a monitor unplugged
+    // since) would lose the window: it opens on the primary screen at its
+    // design position instead.
+    placement->placeAt(stored.position, designPosition());
     // Odd stored values (such as 2) leave the window normal and unticked.
     if (Options.StayOnTopFlag == 0 || Options.StayOnTopFlag == 1) {
         setWindowFlag(Qt::WindowStaysOnTopHint, Options.StayOnTopFlag == 1);
@@ -558,11 +554,21 @@ void TPagesDlg::KnowClick()
 void TPagesDlg::Exit1Click()
 {
     // Where the platform cannot tell the window's position (native Wayland),
-    // the stored one stays: the window never had another.
-    const auto position = controls::platformReportsWindowPosition() ? std::optional(controls::framePosition(this))
-                                                                    : std::nullopt;
+    // the stored one stays: the window never had another. A place where the
+    // title bar lies on no screen is not kept: the design position is.
+    std::optional<QPoint> position;
+    if (controls::platformReportsWindowPosition()) {
+        position = controls::framePosition(this);
+        if (!controls::titleBarOnSomeScreen(*position, controls::frameSize(this).width()))
+            position = designPosition();
+    }
     settings::OptionsStore::save(Options, position);
     close();
+}
+
+QPoint TPagesDlg::designPosition()
+{
+    return QGuiApplication::primaryScreen()->geometry().topLeft() + DesignPosition;
 }
 
 void TPagesDlg::DP2Click(QAction *sender)

@@ -25,7 +25,7 @@ class UpdateCheck;
 namespace controls {
 class Announcer;
 class WindowPlacement;
-}
+} // namespace controls
 
 // The main window: the input and result boxes, the banner, the eight
 // pages of conversions and reference material, and the menu bar.
@@ -78,6 +78,8 @@ private:
     void Focus(TRadioGroup *sender);
     void ConvertButtonClick();
     void bounceFocus();
+    // Where the window opens when nothing else says where: on the primary screen.
+    static QPoint designPosition();
 
     void loadSettings();
     void Exit1Click();

@@ -84,8 +84,8 @@ void TestScreenReader::pagesAreAPageTabList()
         QCOMPARE(tab->indexOfChild(page), 0);
     }
     // The pages' controls lie inside their tabs.
-    QAccessibleInterface *item =
-        QAccessible::queryAccessibleInterface(window->findChild<TRadioGroup *>("LengthI2M")->buttons()[2]);
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(
+        window->findChild<TRadioGroup *>("LengthI2M")->buttons()[2]);
     QAccessibleInterface *up = item;
     while (up && up->role() != QAccessible::PageTab)
         up = up->parent();

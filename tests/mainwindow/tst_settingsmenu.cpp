@@ -221,6 +221,29 @@ void TestSettingsMenu::oddStoredValues_data()
         << QByteArray("[Calvane]\nLeft=3000\nTop=5000\n") << 0 << " 0" << QPoint(482, 151);
     QTest::addRow("just off the right edge: design position")
         << QByteArray("[Calvane]\nLeft=800\nTop=0\n") << 0 << " 0" << QPoint(482, 151);
+    // The title bar (the frame's top 20 rows, 100 pixels of them) must lie on
+    // the 800 x 800 screen, judged by the window's real width (542 and the
+    // offscreen platform's 2-pixel frame).
+    QTest::addRow("title bar above the screen, a corner on it")
+        << QByteArray("[Calvane]\nLeft=-500\nTop=-390\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("wholly off to the left, by the real width")
+        << QByteArray("[Calvane]\nLeft=-600\nTop=100\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("wholly off to the left but for its frame's width")
+        << QByteArray("[Calvane]\nLeft=-542\nTop=100\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("partly off to the right, 150 pixels of title bar on it")
+        << QByteArray("[Calvane]\nLeft=650\nTop=100\n") << 0 << " 0" << QPoint(650, 100);
+    QTest::addRow("99 pixels of title bar on the screen")
+        << QByteArray("[Calvane]\nLeft=701\nTop=0\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("100 pixels of title bar on the screen")
+        << QByteArray("[Calvane]\nLeft=700\nTop=0\n") << 0 << " 0" << QPoint(700, 0);
+    QTest::addRow("title bar's last rows below the screen")
+        << QByteArray("[Calvane]\nLeft=10\nTop=781\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("title bar just on the screen's last rows")
+        << QByteArray("[Calvane]\nLeft=10\nTop=780\n") << 0 << " 0" << QPoint(10, 780);
+    QTest::addRow("largest Top")
+        << QByteArray("[Calvane]\nLeft=300\nTop=2147483647\n") << 0 << " 0" << QPoint(482, 151);
+    QTest::addRow("smallest Left")
+        << QByteArray("[Calvane]\nLeft=-2147483648\nTop=100\n") << 0 << " 0" << QPoint(482, 151);
     QTest::addRow("blanks before digits read, after digits default")
         << QByteArray("[Calvane]\nDecimal Number=  3\nLeft=7 \n") << 3 << "0.000" << QPoint(482, 151);
     QTest::addRow("hexadecimal")
@@ -228,7 +251,9 @@ void TestSettingsMenu::oddStoredValues_data()
     // clang-format on
 }
 
-// Odd values are used as read and written back unchanged by Exit.
+// Odd values are used as read and written back unchanged by Exit; a
+// position whose title bar lies on no screen gives way to the design
+// position, which Exit then stores.
 void TestSettingsMenu::oddStoredValues()
 {
     QFETCH(QByteArray, content);
@@ -256,6 +281,7 @@ void TestSettingsMenu::oddStoredValues()
     QCOMPARE(registry.ReadInteger("Calvane", "Center", -99), center);
     QCOMPARE(registry.ReadInteger("Calvane", "StayOnTop", -99), stayOnTop);
     QCOMPARE(registry.ReadInteger("Calvane", "Left", -99), position.x());
+    QCOMPARE(registry.ReadInteger("Calvane", "Top", -99), position.y());
 }
 
 void TestSettingsMenu::centredAtFirstShowing()
