@@ -16,8 +16,23 @@ power and fuel consumption, 98 conversions in all, with 0 to 10 decimal
 places. It also has a month calendar, reference panels, a help window and
 a signed self-update check.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Strip the installed program: the package carries no debug information.
-set(CPACK_STRIP_FILES ON)
+# The binaries are stripped as Debian strips its own, their debug symbols
+# going to a package of their own, calvane-dbgsym, beside this one.
+find_program(CALVANE_DPKG dpkg)
+if(CALVANE_DPKG)
+    execute_process(COMMAND ${CALVANE_DPKG} --print-architecture OUTPUT_VARIABLE CPACK_CALVANE_ARCHITECTURE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+find_program(CALVANE_READELF NAMES readelf)
+set(CPACK_CALVANE_READELF ${CALVANE_READELF})
+set(CPACK_CALVANE_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_CALVANE_STRIP ${CMAKE_STRIP})
+set(CPACK_CALVANE_DEBUG_ROOT ${PROJECT_BINARY_DIR}/_CPack_Packages/dbgsym)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/split-debug.cmake)
+# The package's members written again without the umask's trace.
+set(CPACK_CALVANE_AR ${CMAKE_AR})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalise-deb.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brantwick <${CALVANE_SUPPORT_MAIL}>")

@@ -54,6 +54,7 @@ packages=(
     dpkg-dev
     file
     lintian
+    diffoscope-minimal
     man-db
     groff-base
     fonts-liberation
@@ -76,6 +77,12 @@ if ((${#missing[@]})); then
     "${as_root[@]}" apt-get update -q
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Times recorded in what is built (the package's files) are the last
+# commit's, so that the same commit always builds the same bytes.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]] && epoch=$(git -C "$repo" log -1 --format=%ct 2> /dev/null); then
+    export SOURCE_DATE_EPOCH=$epoch
 fi
 
 # In CI every compiler warning is an error.
@@ -113,8 +120,16 @@ if [[ "${CI:-}" == true ]]; then
     # what cpack reports.
     package=$(cd "$build_dir" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
     [[ -f "$package" ]] || { echo "cpack made no package" >&2; exit 1; }
-    # Any lintian error or warning fails the run.
-    lintian --fail-on error,warning "$package"
+    # Any lintian error or warning fails the run, and so does any note that
+    # the binaries are not hardened or not stripped as Debian's are.
+    lintian_log=$(mktemp)
+    lintian --fail-on error,warning --display-info "$package" | tee "$lintian_log"
+    if grep -E ': (hardening-|binary-has-unneeded-section)' "$lintian_log"; then
+        echo "the package's binaries are not built or stripped as Debian's" >&2
+        exit 1
+    fi
+    # The same commit built again elsewhere gives the same packages.
+    packaging/check-reproducible.sh "$build_dir" -DCALVANE_WERROR=$werror
     # https needs the system's certificate store, which Qt reads alone.
     dpkg-deb -f "$package" Depends | grep -qw ca-certificates \
         || { echo "the package does not depend on ca-certificates" >&2; exit 1; }

@@ -7,17 +7,20 @@
 #include "windows/checkglyph.h"
 #include "windows/jpegdecoder.h"
 
-#include <QFile>
 #include <QLabel>
+
+#include <cstddef>
+
+// The photograph's JPEG bytes, compiled in from resources/photo.jpg.
+extern const unsigned char PhotoJpeg[];
+extern const std::size_t PhotoJpegSize;
 
 namespace {
 
 QPixmap photograph()
 {
-    QFile file(QStringLiteral(":/photo.jpg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QPixmap::fromImage(decodeJpeg(file.readAll()));
+    return QPixmap::fromImage(decodeJpeg(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(PhotoJpeg), static_cast<qsizetype>(PhotoJpegSize))));
 }
 
 } // namespace

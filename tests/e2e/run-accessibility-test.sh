@@ -29,6 +29,6 @@ fi
 program=${1:?usage: $0 PROGRAM}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1280x800x24" \
+"$here/with-xvfb.sh" 1280x800 \
     dbus-run-session -- "$here/run-accessibility-test.sh" --inside "$program" "$work"
 echo "accessibility test passed"

@@ -22,5 +22,5 @@ if [[ "${1:-}" == --inside ]]; then
 fi
 program=$1
 shift
-xvfb-run -a -s "-screen 0 1280x800x24" \
+"$here/with-xvfb.sh" 1280x800 \
     dbus-run-session -- "$0" "$client" --inside "$program" 1280 800 "$@"
