@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "conversion/page.h"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,14 +17,13 @@ struct ConversionItem {
     double factor;
 };
 
-// Where a group stands: on which of the main window's pages (0 for the
-// first, "Length"), its frame in pixels on that page, and its place in
-// the page's tab order (0 first).
+// Where a group stands: on which of the main window's pages, its frame in
+// pixels on that page, and its place in the page's tab order (0 first).
 struct GroupPlacement {
     struct Frame {
         int left, top, width, height;
     };
-    int page;
+    Page page;
     Frame frame;
     int tabOrder;
 };

@@ -28,10 +28,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -40,28 +43,52 @@ constexpr int ClientWidth = 542;
 constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
 constexpr int DecimalItems = 11;
-constexpr int CalendarPageIndex = 5;
 // What is said to a screen reader comes in this order: the page, then the result.
 constexpr int PageAnnouncement = 0;
 constexpr int ResultAnnouncement = 1;
 // Where the window opens when nothing else says where.
 constexpr QPoint DesignPosition(482, 151);
 
+using conversion::Page;
+
 struct PageDesign {
+    Page page;
     const char *name;
     const char *caption;
 };
 
+// Each page's object name and tab caption; the tabs follow the order of Page.
 constexpr PageDesign Pages[] = {
-    {"TabSheet1", "&Length"},
-    {"TabSheet2", "&Weight"},
-    {"TabSheet3", "&Area"},
-    {"TabSheet4", "&Volume"},
-    {"TabSheet5", "V&elocity"},
-    {"TabSheet6", "Te&mperatures && Dates"},
-    {"TabSheet7", "&Pressures, Energy, Power && Fuel Consumption"},
-    {"TabSheet8", "A&bout the Author"},
+    {Page::Length, "TabSheet1", "&Length"},
+    {Page::Weight, "TabSheet2", "&Weight"},
+    {Page::Area, "TabSheet3", "&Area"},
+    {Page::Volume, "TabSheet4", "&Volume"},
+    {Page::Velocity, "TabSheet5", "V&elocity"},
+    {Page::TemperaturesAndDates, "TabSheet6", "Te&mperatures && Dates"},
+    {Page::PressuresEnergyPowerFuel, "TabSheet7", "&Pressures, Energy, Power && Fuel Consumption"},
+    {Page::AboutTheAuthor, "TabSheet8", "A&bout the Author"},
 };
+
+constexpr const PageDesign &designOf(Page page)
+{
+    for (const PageDesign &design : Pages) {
+        if (design.page == page)
+            return design;
+    }
+    throw std::logic_error("a page without its design");
+}
+
+constexpr bool everyPageDesignedOnce()
+{
+    if (std::size(Pages) != std::size_t(conversion::PageCount))
+        return false;
+    for (int i = 0; i < conversion::PageCount; ++i) {
+        if (designOf(Page(i)).page != Page(i))
+            return false;
+    }
+    return true;
+}
+static_assert(everyPageDesignedOnce());
 
 QString fromView(std::string_view text)
 {
@@ -212,8 +239,10 @@ void TPagesDlg::buildPages(QWidget *client)
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setGeometry(0, 0, 529, 297);
     PageControl->setAccessibleName(QStringLiteral("Conversions"));
-    for (const PageDesign &page : Pages)
-        TabSheets.append(PageControl->addPage(QLatin1String(page.name), QLatin1String(page.caption)));
+    for (int i = 0; i < conversion::PageCount; ++i) {
+        const PageDesign &design = designOf(Page(i));
+        TabSheets.append(PageControl->addPage(QLatin1String(design.name), QLatin1String(design.caption)));
+    }
     connect(PageControl, &TPageControl::changed, this, [this] { PageControlChange(); });
     connect(PageControl, &TPageControl::aboutToShowPage, this, &TPagesDlg::buildPageContent);
 
@@ -242,25 +271,27 @@ void TPagesDlg::buildPageContent(int index)
     if (pageBuilt[index])
         return;
     pageBuilt[index] = true;
-    buildConversionGroups(index);
-    if (index == CalendarPageIndex) {
+    buildConversionGroups(static_cast<Page>(index));
+    const auto page = static_cast<Page>(index);
+    if (page == Page::TemperaturesAndDates) {
         calendarPage = new CalendarPage(TabSheets[index], calendarToday);
         connect(calendarPage, &CalendarPage::dayPressed, this, [this] { Memo1Change(); });
         // As each activation of the window leaves it.
         calendarPage->hideEntryAndWarning();
     }
-    const QList<QWidget *> textsBefore = panels.referenceTexts();
-    QLabel *const photoWordBefore = panels.Label5;
-    buildReferencePanels(index, TabSheets[index], panels);
-    for (QWidget *text : panels.referenceTexts()) {
-        if (!textsBefore.contains(text))
-            text->installEventFilter(this);
+    const PagePanels panels = buildReferencePanels(page, TabSheets[index]);
+    for (QPlainTextEdit *text : panels.texts) {
+        // Presses land on the text's viewport.
+        referenceTexts.append(text->viewport());
+        text->viewport()->installEventFilter(this);
     }
-    if (panels.Label5 && panels.Label5 != photoWordBefore)
-        panels.Label5->installEventFilter(this);
+    if (panels.photoWord) {
+        photoWord = panels.photoWord;
+        photoWord->installEventFilter(this);
+    }
 }
 
-void TPagesDlg::buildConversionGroups(int page)
+void TPagesDlg::buildConversionGroups(Page page)
 {
     const auto catalogue = conversion::conversionCatalogue();
     std::vector<std::size_t> inTabOrder;
@@ -275,7 +306,7 @@ void TPagesDlg::buildConversionGroups(int page)
         for (const auto &item : design->items)
             items.append(fromView(item.caption));
         const auto &place = design->placement;
-        auto *group = new TRadioGroup(fromView(design->caption), items, design->columns, TabSheets[place.page]);
+        auto *group = new TRadioGroup(fromView(design->caption), items, design->columns, TabSheets[int(place.page)]);
         group->setObjectName(fromView(design->name));
         group->setGeometry(place.frame.left, place.frame.top, place.frame.width, place.frame.height);
         connect(group, &TRadioGroup::clicked, this, &TPagesDlg::RadioGroupClick);
@@ -419,7 +450,7 @@ bool TPagesDlg::event(QEvent *event)
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (panels.referenceTexts().contains(watched)) {
+    if (referenceTexts.contains(watched)) {
         // Presses of any button, double and triple clicks included, only
         // send the focus to the input box; no press, release or drag goes
         // further, so no caret, selection or pasted text lands there.
@@ -431,9 +462,9 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
     }
-    if (watched == panels.Label5 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == photoWord && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
-        if (release->button() == Qt::LeftButton && panels.Label5->rect().contains(release->position().toPoint()))
+        if (release->button() == Qt::LeftButton && photoWord->rect().contains(release->position().toPoint()))
             KnowClick();
         return true;
     }

@@ -63,7 +63,7 @@ private:
     void buildBanner(QWidget *client);
     void buildPages(QWidget *client);
     void buildPageContent(int index);
-    void buildConversionGroups(int page);
+    void buildConversionGroups(conversion::Page page);
     void buildMenu();
 
     void FormCreate();
@@ -117,7 +117,10 @@ private:
     CalendarPage *calendarPage = nullptr;
     QList<bool> pageBuilt;
     bool remainingPagesQueued = false;
-    ReferencePanels panels;
+    // Where presses in the reference texts land (their viewports), and the
+    // word that opens the photo window, once their pages are built.
+    QList<QWidget *> referenceTexts;
+    QLabel *photoWord = nullptr;
     UpdateCheck *updateCheck = nullptr;
 
     // The selected conversion's factor, or a temperature formula's code.

@@ -147,153 +147,143 @@ QStringList atomicWeightsForMemo(content::AtomicColumns columns)
         columns);
 }
 
-void buildLengthPanels(QWidget *page, ReferencePanels &panels)
+PagePanels buildLengthPanels(QWidget *page)
 {
-    panels.DidYouKnow1 = makePanel(page, "DidYouKnow1", QStringLiteral(" Did you Know ? "), {364, 0, 147, 201});
-    panels.Memo1 = makeReferenceMemo(panels.DidYouKnow1,
-                                     {"Memo1", {11, 16, 125, 177}, true, false, true, "Roman numerals"},
-                                     fixedText(content::romanNumeralsLines));
-    panels.DidYouKnow2 = makePanel(page, "DidYouKnow2", QStringLiteral(" Did you Know ? "), {4, 205, 507, 36});
-    panels.Label8 = makeLabel(panels.DidYouKnow2, "Label8",
-                              QStringLiteral(
-                                  "You can find more of my programs and lots of interesting links at http://"),
-                              {38, 15, 333, 13}, Blue, controls::narrowSansSerifFont(11));
-    panels.Label8->setAlignment(Qt::AlignCenter);
-    panels.Label8->setToolTip(QStringLiteral(" Please sign my guest book "));
-    panels.JDUrlLabel1 = makeLink(panels.DidYouKnow2, "JDUrlLabel1", TJDUrlLabel::utCustom,
-                                  QStringLiteral(CALVANE_WEB_SITE), {373, 15});
+    auto *DidYouKnow1 = makePanel(page, "DidYouKnow1", QStringLiteral(" Did you Know ? "), {364, 0, 147, 201});
+    auto *Memo1 = makeReferenceMemo(DidYouKnow1, {"Memo1", {11, 16, 125, 177}, true, false, true, "Roman numerals"},
+                                    fixedText(content::romanNumeralsLines));
+    auto *DidYouKnow2 = makePanel(page, "DidYouKnow2", QStringLiteral(" Did you Know ? "), {4, 205, 507, 36});
+    auto *Label8 = makeLabel(DidYouKnow2, "Label8",
+                             QStringLiteral(
+                                 "You can find more of my programs and lots of interesting links at http://"),
+                             {38, 15, 333, 13}, Blue, controls::narrowSansSerifFont(11));
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setToolTip(QStringLiteral(" Please sign my guest book "));
+    auto *JDUrlLabel1 = makeLink(DidYouKnow2, "JDUrlLabel1", TJDUrlLabel::utCustom, QStringLiteral(CALVANE_WEB_SITE),
+                                 {373, 15});
     // The link completes the address that the centred sentence begins
     // ("... at http://"): it starts where the sentence ends in this font,
     // and stays inside the panel's frame.
-    const int sentenceWidth = QFontMetrics(panels.Label8->font()).horizontalAdvance(panels.Label8->text());
-    const int sentenceEnd = panels.Label8->x() + (panels.Label8->width() - sentenceWidth) / 2 + sentenceWidth;
-    const int lastStart = panels.DidYouKnow2->width() - 4 - panels.JDUrlLabel1->width();
-    panels.JDUrlLabel1->move(std::min(sentenceEnd, lastStart), panels.JDUrlLabel1->y());
+    const int sentenceWidth = QFontMetrics(Label8->font()).horizontalAdvance(Label8->text());
+    const int sentenceEnd = Label8->x() + (Label8->width() - sentenceWidth) / 2 + sentenceWidth;
+    const int lastStart = DidYouKnow2->width() - 4 - JDUrlLabel1->width();
+    JDUrlLabel1->move(std::min(sentenceEnd, lastStart), JDUrlLabel1->y());
+    return {{Memo1}};
 }
 
-void buildWeightPanels(QWidget *page, ReferencePanels &panels)
+PagePanels buildWeightPanels(QWidget *page)
 {
     const QFont small = controls::sansSerifFont(11);
-    panels.DidYouKnow3 = makePanel(page, "DidYouKnow3", QStringLiteral(" Did you know ? "), {322, 0, 189, 201});
-    panels.Memo2 = makeReferenceMemo(panels.DidYouKnow3,
-                                     {"Memo2", {7, 16, 175, 177}, true, false, true, "Guide to the planets"},
-                                     fixedText(content::planetsGuideLines));
-    panels.GroupBox1 = makePanel(page, "GroupBox1", QStringLiteral(" Did you know ? "), {5, 205, 505, 36});
-    panels.Label3 = makeLabel(panels.GroupBox1, "Label3",
-                              QStringLiteral("By clicking the tenth word in this \"Did You"), {13, 14, 202, 13}, Blue,
-                              small);
-    panels.Label5 = makeLabel(panels.GroupBox1, "Label5", QStringLiteral("Know\""), {214, 14, 34, 13}, Blue, small);
-    panels.Label4 = makeLabel(panels.GroupBox1, "Label4", QStringLiteral("panel, you will see a photograph of me."),
-                              {250, 14, 243, 17}, Blue, small);
-    panels.Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *DidYouKnow3 = makePanel(page, "DidYouKnow3", QStringLiteral(" Did you know ? "), {322, 0, 189, 201});
+    auto *Memo2 = makeReferenceMemo(DidYouKnow3,
+                                    {"Memo2", {7, 16, 175, 177}, true, false, true, "Guide to the planets"},
+                                    fixedText(content::planetsGuideLines));
+    auto *GroupBox1 = makePanel(page, "GroupBox1", QStringLiteral(" Did you know ? "), {5, 205, 505, 36});
+    auto *Label3 = makeLabel(GroupBox1, "Label3", QStringLiteral("By clicking the tenth word in this \"Did You"),
+                             {13, 14, 202, 13}, Blue, small);
+    auto *Label5 = makeLabel(GroupBox1, "Label5", QStringLiteral("Know\""), {214, 14, 34, 13}, Blue, small);
+    auto *Label4 = makeLabel(GroupBox1, "Label4", QStringLiteral("panel, you will see a photograph of me."),
+                             {250, 14, 243, 17}, Blue, small);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The three labels read as one sentence: where this font's words run
     // wider, each label moves on to keep a blank after the one before.
     const QFontMetrics sentence(small);
     const int blank = sentence.horizontalAdvance(QLatin1Char(' '));
-    panels.Label5->move(std::max(214, panels.Label3->x() + sentence.horizontalAdvance(panels.Label3->text()) + blank),
-                        14);
-    panels.Label4->move(std::max(250, panels.Label5->x() + sentence.horizontalAdvance(panels.Label5->text()) + blank),
-                        14);
+    Label5->move(std::max(214, Label3->x() + sentence.horizontalAdvance(Label3->text()) + blank), 14);
+    Label4->move(std::max(250, Label5->x() + sentence.horizontalAdvance(Label5->text()) + blank), 14);
+    return {{Memo2}, Label5};
 }
 
-void buildVelocityPanel(QWidget *page, ReferencePanels &panels)
+PagePanels buildVelocityPanel(QWidget *page)
 {
-    panels.DidYouKnow6 = makePanel(page, "DidYouKnow6", QStringLiteral(" Did You Know ? "), {5, 156, 506, 85});
-    panels.Memo3 = makeReferenceMemo(panels.DidYouKnow6,
-                                     {"Memo3", {12, 14, 485, 67}, false, true, false, "The ENIAC computer"},
-                                     fixedText(content::eniacLines));
+    auto *DidYouKnow6 = makePanel(page, "DidYouKnow6", QStringLiteral(" Did You Know ? "), {5, 156, 506, 85});
+    auto *Memo3 = makeReferenceMemo(DidYouKnow6, {"Memo3", {12, 14, 485, 67}, false, true, false, "The ENIAC computer"},
+                                    fixedText(content::eniacLines));
     // The text comes between the upper and the lower groups.
     const auto velocityTo = page->findChild<TRadioGroup *>(QStringLiteral("VelocityTo"))->buttons();
     const auto velocityOtherL = page->findChild<TRadioGroup *>(QStringLiteral("VelocityOtherL"))->buttons();
-    QWidget::setTabOrder(velocityTo.last(), panels.Memo3);
-    QWidget::setTabOrder(panels.Memo3, velocityOtherL.first());
+    QWidget::setTabOrder(velocityTo.last(), Memo3);
+    QWidget::setTabOrder(Memo3, velocityOtherL.first());
+    return {{Memo3}};
 }
 
-void buildTemperaturePanel(QWidget *page, ReferencePanels &panels)
+PagePanels buildTemperaturePanel(QWidget *page)
 {
-    panels.DidYouKnow7 = makePanel(page, "DidYouKnow7", QStringLiteral(" Did you know ? "), {8, 72, 185, 169});
-    panels.Memo5 = makeReferenceMemo(panels.DidYouKnow7,
-                                     {"Memo5", {8, 16, 169, 145}, true, false, true, "Times tables"},
-                                     fixedText(content::timesTablesLines));
+    auto *DidYouKnow7 = makePanel(page, "DidYouKnow7", QStringLiteral(" Did you know ? "), {8, 72, 185, 169});
+    auto *Memo5 = makeReferenceMemo(DidYouKnow7, {"Memo5", {8, 16, 169, 145}, true, false, true, "Times tables"},
+                                    fixedText(content::timesTablesLines));
+    return {{Memo5}};
 }
 
-void buildAboutPage(QWidget *page, ReferencePanels &panels)
+PagePanels buildAboutPage(QWidget *page)
 {
-    panels.Panel6 = new TPanel(page);
-    panels.Panel6->setObjectName(QStringLiteral("Panel6"));
-    panels.Panel6->setGeometry(8, 8, 500, 233);
-    panels.Panel6->setBevelInner(TPanel::Bevel::Lowered);
-    panels.Panel6->setAccessibleName(QStringLiteral("About the author"));
-    panels.GroupBox3 = makePanel(panels.Panel6, "GroupBox3", QStringLiteral("Did You Know? "), {16, 8, 243, 217});
-    panels.Label7 = makeLabel(panels.GroupBox3, "Label7", QStringLiteral("International Atomic Weights"),
-                              {11, 14, 204, 20}, Blue, controls::sansSerifFont(16));
+    auto *Panel6 = new TPanel(page);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6->setGeometry(8, 8, 500, 233);
+    Panel6->setBevelInner(TPanel::Bevel::Lowered);
+    Panel6->setAccessibleName(QStringLiteral("About the author"));
+    auto *GroupBox3 = makePanel(Panel6, "GroupBox3", QStringLiteral("Did You Know? "), {16, 8, 243, 217});
+    makeLabel(GroupBox3, "Label7", QStringLiteral("International Atomic Weights"), {11, 14, 204, 20}, Blue,
+              controls::sansSerifFont(16));
     QFont arial = controls::sansSerifFont(11);
     arial.setFamily(controls::firstInstalledFamily({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
-    panels.Label10 = makeLabel(panels.GroupBox3, "Label10",
-                               QStringLiteral("Element :   Symbol : Atomic # : Atomic weight"), {8, 35, 216, 14}, Red,
-                               arial);
+    auto *Label10 = makeLabel(GroupBox3, "Label10", QStringLiteral("Element :   Symbol : Atomic # : Atomic weight"),
+                              {8, 35, 216, 14}, Red, arial);
     // The whole heading, as an auto-sized label.
-    panels.Label10->resize(std::max(216, panels.Label10->sizeHint().width()), 14);
+    Label10->resize(std::max(216, Label10->sizeHint().width()), 14);
     // The columns are laid out by measuring every line in the memo's font.
-    panels.Memo6 = makeReferenceMemo(panels.GroupBox3, {"Memo6", {8, 50, 226, 164}, true, true, true, "Atomic weights"},
-                                     [heading = panels.Label10](const QPlainTextEdit *memo) {
-                                         return atomicWeightsForMemo(headingColumns(heading, memo));
-                                     });
+    auto *Memo6 = makeReferenceMemo(GroupBox3, {"Memo6", {8, 50, 226, 164}, true, true, true, "Atomic weights"},
+                                    [heading = Label10](const QPlainTextEdit *memo) {
+                                        return atomicWeightsForMemo(headingColumns(heading, memo));
+                                    });
 
-    panels.Label14 = makeLabel(panels.Panel6, "Label14",
-                               QStringLiteral("Thank you for using Calvane. If you have any comments or ideas for "
-                                              "it, I would be glad to hear from you: just click on the address "
-                                              "below."),
-                               {275, 15, 206, 79}, Black, controls::sansSerifFont(12));
-    panels.Label14->setAlignment(Qt::AlignCenter);
-    panels.Label14->setWordWrap(true);
+    auto *Label14 = makeLabel(Panel6, "Label14",
+                              QStringLiteral("Thank you for using Calvane. If you have any comments or ideas for "
+                                             "it, I would be glad to hear from you: just click on the address "
+                                             "below."),
+                              {275, 15, 206, 79}, Black, controls::sansSerifFont(12));
+    Label14->setAlignment(Qt::AlignCenter);
+    Label14->setWordWrap(true);
 
-    panels.Panel8 = new TPanel(panels.Panel6);
-    panels.Panel8->setObjectName(QStringLiteral("Panel8"));
-    panels.Panel8->setGeometry(292, 96, 173, 47);
-    panels.Panel8->setBevelInner(TPanel::Bevel::Lowered);
-    panels.Panel8->setBevelWidth(2);
-    panels.Panel8->setAccessibleName(QStringLiteral("Mail the author"));
-    panels.Image3 = new QLabel(panels.Panel8);
-    panels.Image3->setObjectName(QStringLiteral("Image3"));
-    panels.Image3->setGeometry(9, 7, 33, 33);
-    panels.Image3->setPixmap(mailIcon());
-    panels.Image3->setAccessibleName(QStringLiteral("Mail"));
-    panels.JDUrlLabel2 = makeLink(panels.Panel8, "JDUrlLabel2", TJDUrlLabel::utMail,
-                                  QStringLiteral(CALVANE_SUPPORT_MAIL), {48, 16});
+    auto *Panel8 = new TPanel(Panel6);
+    Panel8->setObjectName(QStringLiteral("Panel8"));
+    Panel8->setGeometry(292, 96, 173, 47);
+    Panel8->setBevelInner(TPanel::Bevel::Lowered);
+    Panel8->setBevelWidth(2);
+    Panel8->setAccessibleName(QStringLiteral("Mail the author"));
+    auto *Image3 = new QLabel(Panel8);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setGeometry(9, 7, 33, 33);
+    Image3->setPixmap(mailIcon());
+    Image3->setAccessibleName(QStringLiteral("Mail"));
+    makeLink(Panel8, "JDUrlLabel2", TJDUrlLabel::utMail, QStringLiteral(CALVANE_SUPPORT_MAIL), {48, 16});
 
-    panels.Image2 = new QLabel(panels.Panel6);
-    panels.Image2->setObjectName(QStringLiteral("Image2"));
-    panels.Image2->setPixmap(unionFlag());
-    panels.Image2->setGeometry(310, 165, 68, 50);
-    panels.Image2->setToolTip(QStringLiteral("Rule Britannia"));
-    panels.Image2->setAccessibleName(QStringLiteral("Union flag"));
-    panels.Label9 = makeLabel(panels.Panel6, "Label9", QStringLiteral("Made in England"), {382, 168, 69, 40}, Red,
-                              controls::sansSerifFont(16, true));
-    panels.Label9->setAlignment(Qt::AlignCenter);
-    panels.Label9->setWordWrap(true);
+    auto *Image2 = new QLabel(Panel6);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(unionFlag());
+    Image2->setGeometry(310, 165, 68, 50);
+    Image2->setToolTip(QStringLiteral("Rule Britannia"));
+    Image2->setAccessibleName(QStringLiteral("Union flag"));
+    auto *Label9 = makeLabel(Panel6, "Label9", QStringLiteral("Made in England"), {382, 168, 69, 40}, Red,
+                             controls::sansSerifFont(16, true));
+    Label9->setAlignment(Qt::AlignCenter);
+    Label9->setWordWrap(true);
+    return {{Memo6}};
 }
 
 } // namespace
 
-QList<QWidget *> ReferencePanels::referenceTexts() const
+PagePanels buildReferencePanels(conversion::Page page, QWidget *pageWidget)
 {
-    QList<QWidget *> viewports;
-    for (QPlainTextEdit *memo : {Memo1, Memo2, Memo3, Memo5, Memo6}) {
-        if (memo)
-            viewports.append(memo->viewport());
+    switch (page) {
+    case conversion::Page::Length: return buildLengthPanels(pageWidget);
+    case conversion::Page::Weight: return buildWeightPanels(pageWidget);
+    case conversion::Page::Velocity: return buildVelocityPanel(pageWidget);
+    case conversion::Page::TemperaturesAndDates: return buildTemperaturePanel(pageWidget);
+    case conversion::Page::AboutTheAuthor: return buildAboutPage(pageWidget);
+    case conversion::Page::Area:
+    case conversion::Page::Volume:
+    case conversion::Page::PressuresEnergyPowerFuel: break;
     }
-    return viewports;
-}
-
-void buildReferencePanels(int pageIndex, QWidget *page, ReferencePanels &panels)
-{
-    switch (pageIndex) {
-    case 0: buildLengthPanels(page, panels); break;
-    case 1: buildWeightPanels(page, panels); break;
-    case 4: buildVelocityPanel(page, panels); break;
-    case 5: buildTemperaturePanel(page, panels); break;
-    case 7: buildAboutPage(page, panels); break;
-    default: break;
-    }
+    return {};
 }

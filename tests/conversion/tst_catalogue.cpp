@@ -116,19 +116,19 @@ void TestCatalogue::onlyTemperatureItemsCarryTheCodes()
     }
 }
 
-// Every group stands on one of the seven conversion pages, with its own
-// place in the page's tab order and a frame that no other group covers.
+// Every page but "About the Author" holds groups, each with its own place
+// in the page's tab order and a frame that no other group covers.
 void TestCatalogue::everyGroupIsPlaced()
 {
     const auto groups = conversionCatalogue();
-    QList<int> groupsPerPage(7, 0);
+    QList<int> groupsPerPage(PageCount, 0);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const GroupPlacement &a = groups[i].placement;
         const QByteArray name(groups[i].name.data(), static_cast<qsizetype>(groups[i].name.size()));
-        QVERIFY2(a.page >= 0 && a.page < 7, name);
+        QVERIFY2(a.page != Page::AboutTheAuthor, name);
         QVERIFY2(a.frame.left >= 0 && a.frame.top >= 0 && a.frame.width > 0 && a.frame.height > 0, name);
         QVERIFY2(a.tabOrder >= 0, name);
-        ++groupsPerPage[a.page];
+        ++groupsPerPage[int(a.page)];
         const QRect frameA(a.frame.left, a.frame.top, a.frame.width, a.frame.height);
         for (std::size_t j = i + 1; j < groups.size(); ++j) {
             const GroupPlacement &b = groups[j].placement;
@@ -138,7 +138,8 @@ void TestCatalogue::everyGroupIsPlaced()
             QVERIFY2(!frameA.intersects(QRect(b.frame.left, b.frame.top, b.frame.width, b.frame.height)), name);
         }
     }
-    QVERIFY(!groupsPerPage.contains(0));
+    QCOMPARE(groupsPerPage.count(0), 1);
+    QCOMPARE(groupsPerPage[int(Page::AboutTheAuthor)], 0);
 }
 
 QTEST_APPLESS_MAIN(TestCatalogue)

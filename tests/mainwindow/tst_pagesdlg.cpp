@@ -210,7 +210,7 @@ void TestPagesDlg::groupsStandWhereTheCatalogueSays()
         TRadioGroup *placed = group(name.toLatin1().constData());
         QVERIFY2(placed, qPrintable(name));
         const auto &place = design.placement;
-        QCOMPARE(placed->parentWidget()->objectName(), QStringLiteral("TabSheet%1").arg(place.page + 1));
+        QCOMPARE(placed->parentWidget()->objectName(), QStringLiteral("TabSheet%1").arg(int(place.page) + 1));
         QCOMPARE(placed->geometry(), QRect(place.frame.left, place.frame.top, place.frame.width, place.frame.height));
         // Groups of the same page come in the order of their tab places.
         for (const auto &other : conversion::conversionCatalogue()) {
