@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "mainwindow/calendarpage.h"
+#include "calendar/calendarpage.h"
 
 #include <functional>
 #include <memory>

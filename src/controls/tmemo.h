@@ -5,8 +5,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace controls {
-
 // One of Qt's multi-line text edits that takes plain text only, by paste or
 // by drop, and nothing at all where there is no text: Qt 6.4's own
 // insertion crashes on an X clipboard or selection that holds nothing (as
@@ -31,5 +29,3 @@ protected:
 
 // The classic multi-line text box.
 using TMemo = PlainTextInsertion<QPlainTextEdit>;
-
-} // namespace controls

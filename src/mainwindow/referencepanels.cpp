@@ -83,7 +83,7 @@ struct MemoDesign {
 QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design,
                                   std::function<QStringList(const QPlainTextEdit *memo)> lines)
 {
-    auto *memo = new controls::TMemo(parent);
+    auto *memo = new TMemo(parent);
     memo->setObjectName(QLatin1String(design.name));
     memo->setGeometry(design.rect);
     memo->setFrameShape(QFrame::NoFrame);

@@ -69,7 +69,7 @@ THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(8, 48, 526, 297);
 
-    Memo1 = new controls::PlainTextInsertion<QTextEdit>(Panel1);
+    Memo1 = new PlainTextInsertion<QTextEdit>(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(12, 12, 502, 269);
     Memo1->setAcceptRichText(false);

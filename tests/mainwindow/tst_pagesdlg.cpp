@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "calendar/calendarpage.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tradiogroup.h"
 #include "conversion/catalogue.h"
-#include "mainwindow/calendarpage.h"
 #include "testmain.h"
 #include "windowfixture.h"
 

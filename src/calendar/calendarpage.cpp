@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "mainwindow/calendarpage.h"
+#include "calendar/calendarpage.h"
 
+#include "calendar/dateboxformat.h"
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
 #include "controls/tcalendar.h"
 #include "controls/tmaskedit.h"
 #include "controls/tpanel.h"
 #include "controls/tspeedbutton.h"
-#include "mainwindow/dateboxformat.h"
 
 #include <QKeyEvent>
 #include <QLabel>

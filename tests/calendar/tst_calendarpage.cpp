@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "calendar/dateboxformat.h"
 #include "controls/tcalendar.h"
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
-#include "mainwindow/dateboxformat.h"
 #include "testmain.h"
 #include "windowfixture.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mainwindow/dateboxformat.h"
+#include "calendar/dateboxformat.h"
 
 #include <QTest>
 
