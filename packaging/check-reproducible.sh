@@ -28,8 +28,7 @@ done)
 
 (
     umask 077
-    cmake -S "$copy" -B "$copy/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-        -DCALVANE_BUILD_BENCHMARKS=OFF "$@" > "$work/configure.log"
+    cmake -S "$copy" --preset package -B "$copy/build" "$@" > "$work/configure.log"
     cmake --build "$copy/build" -j"$(nproc)" > "$work/build.log"
     cd "$copy/build" && cpack -G DEB > "$work/cpack.log"
 )

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets Calvane up on Debian 12: installs the Debian packages that are
-# missing, builds the program, then starts it ("run") or runs every test
+# missing, builds, then starts the program ("run") or runs every test
 # ("test").
 #
-#   scripts/setup.sh run     build and start the program
-#   scripts/setup.sh test    build and run all tests
+#   scripts/setup.sh run     install what building and running need, build
+#                            the program and its update module, start it
+#   scripts/setup.sh test    install that and what the tests need, build
+#                            everything and run all tests
 set -euo pipefail
 
 mode=${1:-}
@@ -17,21 +19,28 @@ fi
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
-packages=(
+# What building and running the program needs.
+run_packages=(
     build-essential
     cmake
+    dpkg-dev
+    pkg-config
     qt6-base-dev
     qt6-qpa-plugins
     libgl-dev
-    libbenchmark-dev
     libxcb1-dev
     libjpeg62-turbo-dev
     libsodium-dev
+    ca-certificates
+    fonts-liberation
+    fonts-liberation2
+)
+# What the tests, benchmarks and package checks need besides.
+test_packages=(
+    libbenchmark-dev
     minisign
     nginx
     openssl
-    ca-certificates
-    pkg-config
     xvfb
     xauth
     xdotool
@@ -51,15 +60,14 @@ packages=(
     speech-dispatcher-espeak-ng
     desktop-file-utils
     appstream
-    dpkg-dev
     file
     lintian
     diffoscope-minimal
     man-db
     groff-base
-    fonts-liberation
-    fonts-liberation2
 )
+packages=("${run_packages[@]}")
+[[ "$mode" == test ]] && packages+=("${test_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -89,21 +97,25 @@ fi
 werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 
+# One build folder for both commands (CMakePresets.json, "default"): "run"
+# builds only the program and its update module, "test" everything; neither
+# rebuilds what the other has built.
 build_dir=${CALVANE_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALVANE_WERROR=$werror
-cmake --build "$build_dir" -j"$(nproc)"
+cmake --preset default -B "$build_dir" -DCALVANE_WERROR=$werror
 
 if [[ "$mode" == run ]]; then
+    cmake --build "$build_dir" -j"$(nproc)" --target calvane calvane-webupdate
     exec "$build_dir/src/app/calvane"
 fi
+
+cmake --build "$build_dir" -j"$(nproc)"
 
 (cd "$build_dir" && ctest --output-on-failure)
 
 # The same tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails the run.
 sanitize_dir=${build_dir}-sanitize
-cmake -S . -B "$sanitize_dir" -DCMAKE_BUILD_TYPE=Debug -DCALVANE_SANITIZE=ON -DCALVANE_WERROR=$werror \
-    -DCALVANE_BUILD_BENCHMARKS=OFF
+cmake --preset sanitize -B "$sanitize_dir" -DCALVANE_WERROR=$werror
 cmake --build "$sanitize_dir" -j"$(nproc)"
 (
     cd "$sanitize_dir"
