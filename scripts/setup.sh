@@ -30,6 +30,7 @@ run_packages=(
     libgl-dev
     libxcb1-dev
     libjpeg62-turbo-dev
+    libfontconfig-dev
     libsodium-dev
     ca-certificates
     fonts-liberation

@@ -10,11 +10,13 @@ namespace {
 constexpr int BlinkingFor = 5'000; // milliseconds after the last key or click
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+TApplication::TApplication(int &argc, char **argv, std::future<void> fontsReady) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("calvane"));
     setStyle(new controls::ProgramStyle);
     controls::installAccessibility();
+    if (fontsReady.valid())
+        fontsReady.wait();
     // Every window of the program is set in this one face; menus, tips and
     // message boxes take it too, so no second face is loaded.
     setFont(controls::sansSerifFont(11));

@@ -4,15 +4,19 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <future>
+
 // The windowing application: carries the program's title and shows any
 // error that escapes an event handler in the standard error box, after
 // which the program goes on. The text cursor stops blinking after a while
 // without input, as desktops do, so an idle program stays asleep.
+// Before its first font it waits for `fontsReady`, where given (see
+// preloadFontConfiguration()).
 class TApplication : public QApplication
 {
     Q_OBJECT
 public:
-    TApplication(int &argc, char **argv);
+    TApplication(int &argc, char **argv, std::future<void> fontsReady = {});
 
     void setTitle(const QString &title);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "app/commandline.h"
+#include "app/fontpreload.h"
 #include "app/startup.h"
 #include "mainwindow/pagesdlg.h"
 #include "version.h"
@@ -14,8 +15,10 @@ int main(int argc, char *argv[])
     if (const int exitCode = answerCommandLine(CommandLine::parse(arguments)); exitCode >= 0)
         return exitCode;
 
+    // Fontconfig reads its configuration while Qt connects to the display.
+    std::future<void> fontsReady = preloadFontConfiguration();
     const auto undoPlatformChoice = preferX11WhereReachable();
-    TApplication application(argc, argv);
+    TApplication application(argc, argv, std::move(fontsReady));
     undoPlatformChoice();
     application.setTitle(QLatin1String(version::ApplicationTitle));
 
