@@ -48,8 +48,12 @@ struct WindowFixture {
         helpForm = windows.HelpForm;
         messageWindow = windows.form_Message;
         window->show();
-        // The pages not shown at start are made after the first painting.
-        return QTest::qWaitForWindowActive(window.get()) && QTest::qWaitFor([this] { return window->allPagesBuilt(); });
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        // The pages not shown at start are made when first chosen; the
+        // tests reach every page's controls, so all are made here.
+        window->buildRemainingPages();
+        return window->allPagesBuilt();
     }
 
     // Chooses a number of decimal places from the Settings menu.

@@ -248,8 +248,8 @@ void TPagesDlg::buildPages(QWidget *client)
 
     ConversionGroups.fill(nullptr, static_cast<qsizetype>(conversion::conversionCatalogue().size()));
     pageBuilt.fill(false, TabSheets.size());
-    // Only the page shown at start is filled now; the others follow once the
-    // window has been painted, or when one of them is chosen before that.
+    // Only the page shown at start is filled now; each other page is filled
+    // when it is first chosen, by whatever means, just before it shows.
     buildPageContent(0);
 }
 
@@ -421,11 +421,6 @@ void TPagesDlg::onFocusWindowChanged(QWindow *now)
 
 bool TPagesDlg::event(QEvent *event)
 {
-    if (event->type() == QEvent::Paint && !allPagesBuilt() && !remainingPagesQueued) {
-        // After the first painting, when the event loop comes round again.
-        remainingPagesQueued = true;
-        QMetaObject::invokeMethod(this, &TPagesDlg::buildRemainingPages, Qt::QueuedConnection);
-    }
     if (event->type() == QEvent::Show && !shownOnce) {
         shownOnce = true;
         // The window becomes the program's focused window at its first

@@ -47,9 +47,9 @@ public:
     // Shows the photo window (the clickable word of the Weight page).
     void KnowClick();
 
-    // The controls of the pages not shown at start are made after the
-    // window's first painting (or when such a page is chosen earlier).
-    // This makes all of them at once; it does nothing for pages built.
+    // The controls of a page not shown at start are made when the page is
+    // first chosen, just before it shows. This makes those of every page
+    // not yet built at once.
     void buildRemainingPages();
     bool allPagesBuilt() const;
 
@@ -116,7 +116,6 @@ private:
     CalendarPage::TodayFunction calendarToday;
     CalendarPage *calendarPage = nullptr;
     QList<bool> pageBuilt;
-    bool remainingPagesQueued = false;
     // Where presses in the reference texts land (their viewports), and the
     // word that opens the photo window, once their pages are built.
     QList<QWidget *> referenceTexts;

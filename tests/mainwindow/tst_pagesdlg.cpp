@@ -28,7 +28,7 @@ private slots:
     void cleanup();
 
     void startState();
-    void pagesNotShownAtStartAreBuiltLater();
+    void pagesNotShownAtStartAreBuiltWhenChosen();
     void frameAndMenu();
     void menuBarOverflowArrowsAreTheStylesOwn();
     void groupsStandWhereTheCatalogueSays();
@@ -116,9 +116,10 @@ void TestPagesDlg::startState()
     QCOMPARE(output()->text(), QStringLiteral(" 0"));
 }
 
-// Only the Length page is filled while the window is made; a page chosen
-// before the first painting is filled before it shows, the rest after.
-void TestPagesDlg::pagesNotShownAtStartAreBuiltLater()
+// Only the Length page is filled while the window is made and shown; every
+// other page is filled when it is first chosen, before it shows, whichever
+// way it is chosen.
+void TestPagesDlg::pagesNotShownAtStartAreBuiltWhenChosen()
 {
     window.reset();
     ProgramWindows windows = createProgramWindows([this] { return today; });
@@ -136,8 +137,32 @@ void TestPagesDlg::pagesNotShownAtStartAreBuiltLater()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QVERIFY(group("WeightOther")->isVisible());
-    QVERIFY(QTest::qWaitFor([this] { return window->allPagesBuilt(); }));
-    // Every group exactly once, the default item the only selection.
+    // Painted and idle: still only the two pages chosen so far.
+    window->grab();
+    QCoreApplication::processEvents();
+    QVERIFY(!group("AreaOther"));
+    QVERIFY(!window->findChild<CalendarPage *>());
+
+    // By keyboard: Ctrl+Tab to the next page.
+    window->findChild<QWidget *>("MemoInput")->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages()->currentIndex(), 2);
+    QVERIFY(group("AreaOther") && group("AreaOther")->isVisible());
+
+    // By the tab's own mnemonic, straight to the calendar's page.
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    QCOMPARE(pages()->currentIndex(), 5);
+    // The calendar made after the activation looks as an activation leaves it.
+    auto *calendar = window->findChild<CalendarPage *>();
+    QVERIFY(calendar);
+    QVERIFY(!calendar->findChild<QWidget *>("DateInput")->isVisible());
+    QVERIFY(!calendar->findChild<QWidget *>("WarningPanel")->isVisible());
+    QVERIFY(calendar->findChild<QWidget *>("Calendar1")->isVisible());
+
+    // Every page made: every group exactly once, the default item the only
+    // selection.
+    window->buildRemainingPages();
+    QVERIFY(window->allPagesBuilt());
     for (const auto &design : conversion::conversionCatalogue())
         QCOMPARE(window
                      ->findChildren<TRadioGroup *>(QString::fromUtf8(design.name.data(), qsizetype(design.name.size())))
@@ -145,13 +170,6 @@ void TestPagesDlg::pagesNotShownAtStartAreBuiltLater()
                  1);
     QCOMPARE(selectedItemCount(), 1);
     QVERIFY(item("LengthI2M", 0)->isChecked());
-    // The calendar made after the activation looks as an activation leaves it.
-    auto *calendar = window->findChild<CalendarPage *>();
-    QVERIFY(calendar);
-    showPage(5);
-    QVERIFY(!calendar->findChild<QWidget *>("DateInput")->isVisible());
-    QVERIFY(!calendar->findChild<QWidget *>("WarningPanel")->isVisible());
-    QVERIFY(calendar->findChild<QWidget *>("Calendar1")->isVisible());
 }
 
 void TestPagesDlg::frameAndMenu()
