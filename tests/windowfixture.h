@@ -44,9 +44,11 @@ struct WindowFixture {
     {
         ProgramWindows windows = createProgramWindows([this] { return today; });
         window = std::move(windows.PagesDlg);
-        aboutBox = windows.AboutBox;
-        helpForm = windows.HelpForm;
-        messageWindow = windows.form_Message;
+        // The other windows are made at first use; the tests reach them
+        // directly, so they are made here.
+        aboutBox = window->aboutBox();
+        helpForm = window->helpForm();
+        messageWindow = window->messageWindow();
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             return false;

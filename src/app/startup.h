@@ -6,18 +6,12 @@
 #include <functional>
 #include <memory>
 
-class TAboutBox;
-class THelpForm;
 class TPagesDlg;
-class Tform_Message;
 
-// The program's four windows, created hidden in this order: the main window
-// first, then the photo, help and message windows, which it owns.
+// The program's windows: the main window, created hidden; it owns the photo,
+// help and message windows and makes each when it is first needed.
 struct ProgramWindows {
     std::unique_ptr<TPagesDlg> PagesDlg;
-    TAboutBox *AboutBox = nullptr;
-    THelpForm *HelpForm = nullptr;
-    Tform_Message *form_Message = nullptr;
 };
 
 // Before the application starts: on a desktop that offers an X display

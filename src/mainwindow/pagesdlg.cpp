@@ -136,11 +136,23 @@ TPagesDlg::TPagesDlg(QWidget *parent, CalendarPage::TodayFunction today)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TPagesDlg::onFocusWindowChanged);
 }
 
-void TPagesDlg::setSecondaryWindows(TAboutBox *aboutBox, THelpForm *helpForm, Tform_Message *message)
+TAboutBox *TPagesDlg::aboutBox()
 {
-    AboutBox = aboutBox;
-    HelpForm = helpForm;
-    updateCheck->setMessageWindow(message);
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    return AboutBox;
+}
+
+THelpForm *TPagesDlg::helpForm()
+{
+    if (!HelpForm)
+        HelpForm = new THelpForm(this);
+    return HelpForm;
+}
+
+Tform_Message *TPagesDlg::messageWindow()
+{
+    return updateCheck->messageWindow();
 }
 
 void TPagesDlg::buildFrame()
@@ -563,18 +575,14 @@ void TPagesDlg::Checkforupdates1Click()
 
 void TPagesDlg::Help1Click()
 {
-    if (!HelpForm)
-        return;
-    HelpForm->move(pos());
-    HelpForm->exec();
+    helpForm()->move(pos());
+    helpForm()->exec();
 }
 
 void TPagesDlg::KnowClick()
 {
-    if (!AboutBox)
-        return;
-    AboutBox->move(x() + 162, y() + 72);
-    AboutBox->exec();
+    aboutBox()->move(x() + 162, y() + 72);
+    aboutBox()->exec();
 }
 
 void TPagesDlg::Exit1Click()

@@ -41,8 +41,11 @@ public:
     // `today` tells the calendar the current date (the clock when unset).
     explicit TPagesDlg(QWidget *parent = nullptr, CalendarPage::TodayFunction today = {});
 
-    // The program's other windows, created after this one.
-    void setSecondaryWindows(TAboutBox *aboutBox, THelpForm *helpForm, Tform_Message *message);
+    // The program's other windows, owned by this one and each made the
+    // first time it is needed: the photo, help and message windows.
+    TAboutBox *aboutBox();
+    THelpForm *helpForm();
+    Tform_Message *messageWindow();
 
     // Shows the photo window (the clickable word of the Weight page).
     void KnowClick();

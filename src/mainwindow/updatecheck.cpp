@@ -114,10 +114,16 @@ void UpdateCheck::run()
     closeMessageWindow();
 }
 
+Tform_Message *UpdateCheck::messageWindow()
+{
+    if (!form_Message)
+        form_Message = new Tform_Message(m_window);
+    return form_Message;
+}
+
 void UpdateCheck::mxWebUpdate1BeforeGetInfo()
 {
-    if (form_Message)
-        form_Message->showMessage(QStringLiteral("Checking for an update"));
+    messageWindow()->showMessage(QStringLiteral("Checking for an update"));
 }
 
 // Hides the message window; its focus goes back to the main window at once.

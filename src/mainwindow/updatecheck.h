@@ -25,7 +25,8 @@ public:
     // the message window.
     explicit UpdateCheck(QWidget *window);
 
-    void setMessageWindow(Tform_Message *message) { form_Message = message; }
+    // The message window ("Checking for an update"), made at first use.
+    Tform_Message *messageWindow();
 
     // Runs one check; does nothing while one is running.
     void run();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "app/startup.h"
 #include "controls/tradiogroup.h"
+#include "mainwindow/pagesdlg.h"
 #include "testmain.h"
 #include "windowfixture.h"
 #include "windows/aboutbox.h"
@@ -27,7 +29,7 @@ private slots:
     void init();
     void cleanup();
 
-    void createdHiddenInOrder();
+    void madeHiddenAtFirstUse();
     void helpText();
     void helpOpensAtMainCornerAndEnterCloses();
     void helpClosesWithEnterAfterClickInText();
@@ -84,14 +86,24 @@ bool TestSecondaryWindows::inchesToMillimetersSelected() const
     return window->findChild<TRadioGroup *>("LengthI2M")->itemIndex() == 0;
 }
 
-void TestSecondaryWindows::createdHiddenInOrder()
+// The photo, help and message windows belong to the main window and are
+// made, hidden, the first time each is needed; none exists at start.
+void TestSecondaryWindows::madeHiddenAtFirstUse()
 {
-    const QObjectList children = window->children();
-    const qsizetype n = children.size();
-    QVERIFY(n >= 3);
-    QCOMPARE(children[n - 3], aboutBox);
-    QCOMPARE(children[n - 2], helpForm);
-    QCOMPARE(children[n - 1], messageWindow);
+    ProgramWindows fresh = createProgramWindows([this] { return today; });
+    TPagesDlg *main = fresh.PagesDlg.get();
+    QVERIFY(!main->findChild<TAboutBox *>());
+    QVERIFY(!main->findChild<THelpForm *>());
+    QVERIFY(!main->findChild<Tform_Message *>());
+    THelpForm *help = main->helpForm();
+    QCOMPARE(help->parent(), main);
+    QCOMPARE(main->helpForm(), help);
+    QCOMPARE(main->findChildren<THelpForm *>().size(), 1);
+    QVERIFY(!main->findChild<TAboutBox *>());
+    QCOMPARE(main->aboutBox()->parent(), main);
+    QCOMPARE(main->messageWindow()->parent(), main);
+    QCOMPARE(main->messageWindow(), main->findChild<Tform_Message *>());
+
     QVERIFY(window->isVisible());
     QVERIFY(!aboutBox->isVisible());
     QVERIFY(!helpForm->isVisible());
