@@ -93,6 +93,6 @@ printf '%-26s %9s %9s %9s\n' "calvane peak memory (MiB)" "$c_m_min" "$c_m_med" "
 printf '%-26s %9s %9s %9s\n' "floor peak memory (MiB)" "$f_m_min" "$f_m_med" "$f_m_max"
 awk -v ct="$c_t_med" -v ft="$f_t_med" -v cm="$c_m_med" -v fm="$f_m_med" 'BEGIN {
     ratio = ct / ft; diff = cm - fm
-    printf "start-up ratio of medians (calvane/floor): %.2f  target <= 1.20: %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
-    printf "peak memory difference of medians: %+.2f MiB  target <= +8.00 MiB: %s\n", diff, diff <= 8 ? "met" : "NOT met"
+    printf "start-up ratio of medians (calvane/floor): %.2f  target <= 1.10: %s\n", ratio, ratio <= 1.1 ? "met" : "NOT met"
+    printf "peak memory difference of medians: %+.2f MiB  target <= +4.00 MiB: %s\n", diff, diff <= 4 ? "met" : "NOT met"
 }'
