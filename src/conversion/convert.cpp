@@ -92,8 +92,15 @@ struct ProducedDigits {
 // 18 significant digits from 10 up, the last one rounded half to even.
 ProducedDigits produceDigits(double magnitude, bool significant)
 {
-    std::array<char, 48> text{};
     ProducedDigits produced;
+    if (magnitude == 0.0 && !significant) {
+        // Zero's 17 decimal places need no conversion; the program's first
+        // result is one, and std::to_chars's tables stay untouched at start.
+        produced.digits.fill('0');
+        produced.count = 18;
+        return produced;
+    }
+    std::array<char, 48> text{};
     char *end = nullptr;
     if (!significant) {
         end = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, 17).ptr;

@@ -132,6 +132,7 @@ void TestConvert::convertText_data()
     QTest::addRow("negative infinity") << "-1e9999" << mm << 4 << "-Inf";
     QTest::addRow("zero digits still give infinity") << "0e5120" << mm << 0 << "+Inf";
     QTest::addRow("tiny power of ten gives zero") << "1e-5000" << mm << 2 << "0.00";
+    QTest::addRow("zero, 10 places") << "0" << mm << 10 << "0.0000000000";
     QTest::addRow("negative places: scientific") << "1" << mm << -1 << " 2.5E+0001";
     QTest::addRow("negative places, zero") << "" << mm << -3 << " 0.0E+0000";
     QTest::addRow("more than 216 places is 216")
