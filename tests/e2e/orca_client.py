@@ -15,6 +15,7 @@ process of the user.
 
 usage: orca_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT
 """
+import fcntl
 import os
 import re
 import shutil
@@ -28,6 +29,26 @@ import pyatspi
 
 from calvane_e2e import (MENU_ROLES, choose_exit, ensure_accessibility_bus, fail, find, log, start_program, wait_for,
                          wait_for_exit, wait_for_main_window)
+
+def other_orcas():
+    """The pids of the Orca processes of this user, as Orca itself finds them."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.PIPE, text=True)
+    return found.stdout.split()
+
+
+def take_orca_turn():
+    """Orca runs once per user: it exits at start when it finds another Orca
+    of the same user. Test runs side by side take turns through this lock,
+    held until the process ends; the user's own Orca fails the test."""
+    folder = os.environ.get("XDG_RUNTIME_DIR") or tempfile.gettempdir()
+    path = os.path.join(folder, f"calvane-orca-e2e-{os.getuid()}.lock")
+    descriptor = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW, 0o600)
+    fcntl.flock(descriptor, fcntl.LOCK_EX)
+    # An Orca of the turn before may still be ending.
+    wait_for(lambda: f"no other Orca of this user (Orca runs once per user; running: {other_orcas()})",
+             lambda: True if not other_orcas() else None, seconds=30)
+    return descriptor
+
 
 # SPEECH OUTPUT: 'the text'{'established': False}
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{[^{}]*\}\s*$")
@@ -57,6 +78,7 @@ class Orca:
     def start(self):
         prefs = os.path.join(self.home, "prefs")
         os.makedirs(prefs)
+        self.turn = take_orca_turn()
         self.process = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", self.log_file], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.home, "orca.err"), "w"))
         self.wait_for_speech("Screen reader on.")
@@ -68,6 +90,7 @@ class Orca:
                 self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 self.process.kill()
+                self.process.wait()
         pid_file = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "pid", "speech-dispatcher.pid")
         try:
             with open(pid_file) as f:
