@@ -6,6 +6,8 @@
 #include "mainwindow/pagesdlg.h"
 #include "version.h"
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
     // --help, --version and mistakes are answered before any window exists.
@@ -15,6 +17,9 @@ int main(int argc, char *argv[])
     if (const int exitCode = answerCommandLine(CommandLine::parse(arguments)); exitCode >= 0)
         return exitCode;
 
+    // One allocation arena for the whole program: a thread's own arena would
+    // keep what fontconfig frees while reading, where nothing else reuses it.
+    mallopt(M_ARENA_MAX, 1);
     // Fontconfig reads its configuration while Qt connects to the display.
     std::future<void> fontsReady = preloadFontConfiguration();
     const auto undoPlatformChoice = preferX11WhereReachable();
