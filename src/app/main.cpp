@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/fontpreload.h"
+#include "app/heapprefault.h"
 #include "app/startup.h"
 #include "mainwindow/pagesdlg.h"
 #include "version.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     // One allocation arena for the whole program: a thread's own arena would
     // keep what fontconfig frees while reading, where nothing else reuses it.
     mallopt(M_ARENA_MAX, 1);
+    // About what the program allocates from here to its first painting.
+    constexpr std::size_t StartupHeapBytes = 1536 * 1024;
+    prefaultHeap(StartupHeapBytes);
     // Fontconfig reads its configuration while Qt connects to the display.
     std::future<void> fontsReady = preloadFontConfiguration();
     const auto undoPlatformChoice = preferX11WhereReachable();
