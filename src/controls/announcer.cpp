@@ -6,16 +6,32 @@
 
 namespace controls {
 
-Announcer::Announcer(QWidget *parent) : QWidget(parent), m_notification(new QWidget(this))
+namespace {
+
+// Takes no room, no focus and no clicks.
+void makeUnobtrusive(QWidget *widget)
+{
+    widget->setGeometry(0, 0, 0, 0);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Announcer"));
-    m_notification->setObjectName(QStringLiteral("Announcement"));
-    for (QWidget *part : {static_cast<QWidget *>(this), m_notification}) {
-        part->setGeometry(0, 0, 0, 0);
-        part->setFocusPolicy(Qt::NoFocus);
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    m_notification->hide();
+    makeUnobtrusive(this);
+    m_notification = newNotification();
+}
+
+QWidget *Announcer::newNotification()
+{
+    auto *notification = new QWidget(this);
+    notification->setObjectName(QStringLiteral("Announcement"));
+    makeUnobtrusive(notification);
+    notification->hide();
+    return notification;
 }
 
 void Announcer::announce(const QString &message, int place)
@@ -31,10 +47,15 @@ void Announcer::sayPending()
 {
     m_message = QStringList(m_pending.values()).join(QStringLiteral(", "));
     m_pending.clear();
-    // A screen reader hears a notification as it appears.
-    m_notification->hide();
+    // A screen reader hears a notification as it appears. Each message
+    // gets a notification of its own, and the one before goes: a screen
+    // reader that reads an earlier appearance late then finds nothing,
+    // instead of finding this message in it and saying it twice.
+    QWidget *const previous = m_notification;
+    m_notification = newNotification();
     m_notification->setAccessibleName(m_message);
     m_notification->show();
+    delete previous;
     emit said(m_message);
 }
 

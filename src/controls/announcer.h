@@ -9,7 +9,7 @@ namespace controls {
 
 // Says short messages to a screen reader: the new result, the page just
 // chosen. It is a status area that takes no room and no input, holding a
-// notification that is shown anew with each message; Orca speaks a
+// notification that is made anew for each message; Orca speaks a
 // notification as it appears, and inside a status area without the word
 // "notification". (Qt 6.4 sends a changed name or description to screen
 // readers as an object rather than as its text, so Orca cannot speak
@@ -31,6 +31,7 @@ signals:
     void said(const QString &message);
 
 private:
+    QWidget *newNotification();
     void sayPending();
 
     QWidget *m_notification;

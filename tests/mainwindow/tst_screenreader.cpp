@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 // What the window gives a screen reader: the pages as a page tab list on
 // the accessibility bus, and each new result and chosen page said through
@@ -25,6 +26,7 @@ private slots:
 
     void pagesAreAPageTabList();
     void announcementIsANotificationInAStatusArea();
+    void anEarlierNotificationNeverHoldsALaterMessage();
     void eachNewResultIsSaid_data();
     void eachNewResultIsSaid();
 
@@ -117,6 +119,22 @@ void TestScreenReader::announcementIsANotificationInAStatusArea()
         QCOMPARE(part->focusPolicy(), Qt::NoFocus);
         QVERIFY(part->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
+}
+
+// A screen reader may read a notification's appearance only after the next
+// message is up; what it then finds must not be that next message.
+void TestScreenReader::anEarlierNotificationNeverHoldsALaterMessage()
+{
+    QTest::keyClick(input(), '7');
+    QTRY_COMPARE(said, QStringList{"178"});
+    QAccessibleInterface *area = QAccessible::queryAccessibleInterface(announcer());
+    const QPointer<QObject> first = area->child(0)->object();
+    QTest::keyClick(input(), '8');
+    QTRY_COMPARE(said, (QStringList{"178", "1981"}));
+    QVERIFY2(first.isNull(), "the first notification is still there, saying what came after it");
+    QCOMPARE(area->childCount(), 1);
+    QCOMPARE(area->child(0)->text(QAccessible::Name), QStringLiteral("1981"));
+    QVERIFY(!area->child(0)->state().invisible);
 }
 
 void TestScreenReader::eachNewResultIsSaid_data()
