@@ -180,6 +180,21 @@ bool isOrDescendsFrom(pid_t process, pid_t ancestor)
     return false;
 }
 
+// The X server resets when its last client leaves (the run before this
+// one) and drops a connection made at that moment; nothing has been
+// started yet, so a few more tries measure nothing differently.
+xcb_connection_t *connectToServer(int *screenNumber)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, screenNumber);
+    for (int attempt = 1; attempt < 5 && xcb_connection_has_error(connection); ++attempt) {
+        xcb_disconnect(connection);
+        const timespec pause{0, 50'000'000};
+        nanosleep(&pause, nullptr);
+        connection = xcb_connect(nullptr, screenNumber);
+    }
+    return connection;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -203,7 +218,7 @@ int main(int argc, char *argv[])
     char **command = argv + optind;
 
     int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t *connection = connectToServer(&screenNumber);
     // Closes the connection on every way out of main.
     const struct Disconnect {
         xcb_connection_t *connection;
