@@ -9,6 +9,8 @@
 # RUNS defaults to 20 of each; the programs default to the build folder
 # beside this source tree (or $CALVANE_BUILD_DIR). Builds nothing itself.
 # One unmeasured start of each comes first, to warm the file cache.
+# Giving the floor as both programs shows how far the machine's own noise
+# moves the ratios.
 # Exits 0 when everything ran, whether or not the targets are met.
 set -euo pipefail
 
@@ -84,6 +86,12 @@ read -r c_t_min c_t_med c_t_max < <(stats "$work/calvane.us" 1000)
 read -r f_t_min f_t_med f_t_max < <(stats "$work/floor.us" 1000)
 read -r c_m_min c_m_med c_m_max < <(stats "$work/calvane.kib" 1024)
 read -r f_m_min f_m_med f_m_max < <(stats "$work/floor.kib" 1024)
+# Each Calvane start over the floor start that follows it. The machine moves
+# between fast and slow spells, so two separate medians can fall in different
+# spells (the floor measured against itself this way has come out at 1.09);
+# a pair shares its spell, and the median of the pairs moves far less.
+paired_median=$(paste "$work/calvane.us" "$work/floor.us" | awk '{ print $1 / $2 }' | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
 
 echo "display $DISPLAY, $runs runs each, interleaved (plus one warm-up each, not counted)"
 printf '%-26s %9s %9s %9s\n' "" min median max
@@ -93,6 +101,7 @@ printf '%-26s %9s %9s %9s\n' "calvane peak memory (MiB)" "$c_m_min" "$c_m_med" "
 printf '%-26s %9s %9s %9s\n' "floor peak memory (MiB)" "$f_m_min" "$f_m_med" "$f_m_max"
 awk -v ct="$c_t_med" -v ft="$f_t_med" -v cm="$c_m_med" -v fm="$f_m_med" 'BEGIN {
     ratio = ct / ft; diff = cm - fm
-    printf "start-up ratio of medians (calvane/floor): %.2f  target <= 1.10: %s\n", ratio, ratio <= 1.1 ? "met" : "NOT met"
+    printf "start-up ratio of medians (calvane/floor): %.3f  target <= 1.10: %s\n", ratio, ratio <= 1.1 ? "met" : "NOT met"
     printf "peak memory difference of medians: %+.2f MiB  target <= +4.00 MiB: %s\n", diff, diff <= 4 ? "met" : "NOT met"
 }'
+echo "median of paired start-up ratios (each calvane run / the floor run after it): $paired_median"
