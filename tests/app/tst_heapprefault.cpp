@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
