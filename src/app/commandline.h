@@ -13,12 +13,14 @@ struct CommandLine {
     Action action = Action::Run;
     // For Refuse: the one-line complaint.
     QString error;
-    // The usage text, for --help and after a complaint.
+    // The usage text, for --help and after a complaint; for --help-all it
+    // also explains Qt's own options.
     QString usage;
 
     static CommandLine parse(const QStringList &arguments);
 };
 
 // Carries out --help, --version or a refusal on the standard streams.
-// Returns the exit code, or -1 when the program is to run.
+// Returns the exit code (1 when the answer could not be written), or -1
+// when the program is to run.
 int answerCommandLine(const CommandLine &commandLine);

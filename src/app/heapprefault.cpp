@@ -47,7 +47,8 @@ std::size_t prefaultHeap(std::size_t bytes)
     std::size_t resident = 0;
     if (count > 0 && breakAfter != breakBefore) {
         char *const start = pageAligned(blocks[0]);
-        if (start < breakAfter && madvise(start, static_cast<std::size_t>(breakAfter - start), MADV_POPULATE_WRITE) == 0)
+        if (start < breakAfter
+            && madvise(start, static_cast<std::size_t>(breakAfter - start), MADV_POPULATE_WRITE) == 0)
             resident = static_cast<std::size_t>(breakAfter - start);
     }
     while (count > 0)

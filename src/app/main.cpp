@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
 #include "app/commandline.h"
+#include "app/displaystart.h"
 #include "app/fontpreload.h"
 #include "app/heapprefault.h"
 #include "app/startup.h"
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
     // Fontconfig reads its configuration while Qt connects to the display.
     std::future<void> fontsReady = preloadFontConfiguration();
     const auto undoPlatformChoice = preferX11WhereReachable();
+    // Without a display the program says so in one line and ends.
+    DisplayStartGuard displayStart;
     TApplication application(argc, argv, std::move(fontsReady));
+    displayStart.started();
     undoPlatformChoice();
     application.setTitle(QLatin1String(version::ApplicationTitle));
 

@@ -32,5 +32,16 @@ run --frobnicate; code=$?
 head -n 1 "$err" | grep -qx "calvane: Unknown option 'frobnicate'." || fail "first error line: $(head -n 1 "$err")"
 sed -n 2p "$err" | grep -qx 'Usage: calvane \[options\]' || fail "no usage after the error"
 
+# --help-all explains Qt's options too.
+run --help-all; code=$?
+[ $code -eq 0 ] && grep -q -- '--platform <platformName\[:options\]>' "$out" || fail "--help-all lists no Qt option"
+
+# An answer that cannot be written is a failure, said on standard error.
+for option in --version --help; do
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$program" $option > /dev/full 2> "$err"; code=$?
+    [ $code -eq 1 ] || fail "$option to a full disk exits $code"
+    grep -qx 'calvane: cannot write to standard output: .*' "$err" || fail "$option to a full disk says: $(cat "$err")"
+done
+
 [ $failed -eq 0 ] && echo "command line answered"
 exit $failed

@@ -14,6 +14,7 @@ private slots:
     void actions_data();
     void actions();
     void usageNamesTheProgramAndItsOptions();
+    void helpAllExplainsQtsOptions();
 };
 
 void TestCommandLine::actions_data()
@@ -58,6 +59,18 @@ void TestCommandLine::usageNamesTheProgramAndItsOptions()
     QVERIFY(usage.contains("--help"));
     QVERIFY(usage.contains("--version"));
     QVERIFY(!usage.contains("-platform")); // Qt's own options are not ours to explain
+}
+
+void TestCommandLine::helpAllExplainsQtsOptions()
+{
+    const QString usage = CommandLine::parse({"calvane", "--help-all"}).usage;
+    QVERIFY2(usage.startsWith("Usage: calvane [options]\n"), qPrintable(usage));
+    QVERIFY(usage.contains("--version"));
+    for (const char *option :
+         {"--platform <platformName[:options]>", "--style <style>", "--reverse", "--display <display>"})
+        QVERIFY2(usage.contains(QLatin1String(option)), option);
+    // What --help-all explains is also what the parser lets through.
+    QCOMPARE(CommandLine::parse({"calvane", "--display", ":1", "-nograb"}).action, CommandLine::Action::Run);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)
