@@ -19,6 +19,14 @@ fi
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
+# The program needs a display to start on; without one it would only say so
+# after the whole build, as it does here.
+if [[ "$mode" == run && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+    echo "calvane: cannot open a display: none is set." \
+        "Start Calvane in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)." >&2
+    exit 1
+fi
+
 # What building and running the program needs.
 run_packages=(
     build-essential

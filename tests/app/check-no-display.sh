@@ -5,9 +5,11 @@
 # time it must end with exit status 1 (not Qt's abort) and exactly one line
 # on standard error. Started where it can, it hands on what Qt printed
 # while it connected.
-#   check-no-display.sh PROGRAM
+# The set-up script's "run" says the same before it builds anything.
+#   check-no-display.sh PROGRAM SETUP_SCRIPT
 set -u
 program=$1
+setup_script=$2
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 pid=
@@ -48,6 +50,13 @@ expect "Wayland without a runtime folder" \
 expect "a platform that does not exist" \
     "calvane: cannot start: Qt's platform plugin \"no-such-platform\" is not installed." \
     QT_QPA_PLATFORM=no-such-platform
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash "$setup_script" run > "$work/out" 2> "$work/err" < /dev/null
+code=$?
+[ $code -eq 1 ] || fail "setup.sh run exits $code"
+[ "$(cat "$work/err")" = "calvane: cannot open a display: none is set. $how" ] \
+    || fail "setup.sh run says: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "setup.sh run writes: $(cat "$work/out")"
 
 # Where it starts, Qt's words from the start (here about a style that does
 # not exist) still reach standard error, once the window is up.
