@@ -158,6 +158,17 @@ void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString &ActualVersion, cons
                                  .arg(ActualVersion, NewVersion);
     CanUpdate = controls::messageBox(controls::MessageKind::Warning, question, QMessageBox::Yes | QMessageBox::No)
                 == QMessageBox::Yes;
+    // A copy built without the maker's key (a distribution's package, a
+    // build of one's own) could never verify the update: nothing is
+    // downloaded, and the person learns where updates come from instead.
+    if (CanUpdate && !mxWebUpdate1->CanVerifyUpdates()) {
+        controls::messageBox(controls::MessageKind::Information,
+                             QStringLiteral("This copy of Calvane has no update key, so it cannot check that an "
+                                            "update comes from its maker. Update it with your package manager or "
+                                            "from %1.")
+                                 .arg(QLatin1String(CALVANE_WEB_SITE)));
+        CanUpdate = false;
+    }
 }
 
 void UpdateCheck::mxWebUpdate1GetClientFileName(QString &FileName)

@@ -72,6 +72,11 @@ public:
     // another check runs.
     virtual bool CheckForUpdates() = 0;
 
+    // Whether PublicKey is a key that a signature can be checked against.
+    // Without one the check never downloads an update: it could never be
+    // started.
+    virtual bool CanVerifyUpdates() const = 0;
+
     // Stops the running check at once, whatever it is transferring (the
     // page, the update file or its signature): it ends quietly, without
     // the download error, leaving nothing behind and starting nothing.

@@ -183,6 +183,11 @@ bool WebUpdateEngine::CheckForUpdates()
     return updated;
 }
 
+bool WebUpdateEngine::CanVerifyUpdates() const
+{
+    return update::parsePublicKey(PublicKey).has_value();
+}
+
 void WebUpdateEngine::Cancel()
 {
     if (!m_running)
@@ -211,6 +216,12 @@ bool WebUpdateEngine::runCheck()
     emit OnUpdateAvailable(ProductInfo.Version, page->values.version, canUpdate);
     if (!canUpdate)
         return false;
+    // What cannot be verified is never downloaded; the owner, asked first,
+    // normally says why and answers no.
+    if (!CanVerifyUpdates()) {
+        emit OnDownloadError();
+        return false;
+    }
 
     if (!ShowInformation || !ShowInformation(page->text, page->address, InfoCaption))
         return false;

@@ -19,6 +19,7 @@ public:
     explicit WebUpdateEngine(QObject *parent = nullptr);
 
     bool CheckForUpdates() override;
+    bool CanVerifyUpdates() const override;
     void Cancel() override;
 
 private:

@@ -50,6 +50,7 @@ private slots:
     void goodUpdateShowsEachStep();
     void outcomes_data();
     void outcomes();
+    void buildWithoutKeySaysWhereUpdatesComeFrom();
     void messageWindowDuringFetchThenDefaultSelection();
     void secondCheckFromTheMenuDuringTransferDoesNothing();
     void informationWindowOpensOnlyWebLinks();
@@ -264,6 +265,32 @@ void TestUpdateCheck::outcomes()
     QCOMPARE(messages.last().caption, QStringLiteral("Error"));
     QCOMPARE(messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!messageWindow->isVisible());
+}
+
+// A copy built without the maker's key asks, then says why it cannot update
+// and fetches nothing after the page.
+void TestUpdateCheck::buildWithoutKeySaysWhereUpdatesComeFrom()
+{
+    window->findChild<UpdateCheck *>("UpdateCheck")->component()->PublicKey.clear();
+    serveRelease("4.3");
+    check();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(messages[1].icon, QMessageBox::Information);
+    QCOMPARE(messages[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(messages[1].text, QStringLiteral("This copy of Calvane has no update key, so it cannot check that an "
+                                              "update comes from its maker. Update it with your package manager "
+                                              "or from www.example.com/calvane."));
+    QCOMPARE(informationShown, 0);
+    QCOMPARE(server->requestedPaths(), QList<QByteArray>{"/update.htm"});
+    QVERIFY(!messageWindow->isVisible());
+
+    // Answered no, it says nothing more.
+    messages.clear();
+    answer = QMessageBox::No;
+    check();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(server->requestedPaths(), QList<QByteArray>({"/update.htm", "/update.htm"}));
 }
 
 void TestUpdateCheck::messageWindowDuringFetchThenDefaultSelection()

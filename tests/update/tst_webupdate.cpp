@@ -50,6 +50,8 @@ private slots:
     void versions_data();
     void versions();
     void answeringNoEndsQuietly();
+    void withoutAUsableKeyNothingIsDownloaded_data();
+    void withoutAUsableKeyNothingIsDownloaded();
     void cancelInInformationWindowEndsQuietly();
     void noInformationWindowEndsLikeCancel();
     void lastVersionLineCounts();
@@ -232,8 +234,31 @@ void TestWebUpdate::verifyOwnFolder(bool kept) const
     QCOMPARE(status.st_uid, ::geteuid());
 }
 
+void TestWebUpdate::withoutAUsableKeyNothingIsDownloaded_data()
+{
+    QTest::addColumn<QByteArray>("publicKey");
+    QTest::addRow("none") << QByteArray();
+    QTest::addRow("not a key") << QByteArray("RWQnot-base64");
+}
+
+// A build without the maker's key could never start an update: after the
+// question it fetches nothing more, even when its owner lets it go on.
+void TestWebUpdate::withoutAUsableKeyNothingIsDownloaded()
+{
+    QFETCH(QByteArray, publicKey);
+    component->PublicKey = publicKey;
+    QVERIFY(!component->CanVerifyUpdates());
+    serveRelease({}, GoodComment);
+    QVERIFY(!check());
+    QCOMPARE(events, eventsUpToQuestion() + QStringList{"download error"});
+    QCOMPARE(informationShown, 0);
+    QCOMPARE(server->requestedPaths(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(QDir(tempHome->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 void TestWebUpdate::goodUpdateIsDownloadedVerifiedAndStarted()
 {
+    QVERIFY(component->CanVerifyUpdates());
     serveRelease({}, GoodComment);
     QVERIFY(check());
 
