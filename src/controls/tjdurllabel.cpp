@@ -2,6 +2,7 @@
 #include "controls/tjdurllabel.h"
 
 #include "controls/appearance.h"
+#include "controls/messagebox.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -85,5 +86,11 @@ void TJDUrlLabel::mouseReleaseEvent(QMouseEvent *event)
     QString target = address();
     if (!hasScheme(target))
         target.prepend(QStringLiteral("http://"));
-    QDesktopServices::openUrl(QUrl(target)); // a failure to open is not reported
+    // Qt finds no opener where xdg-open (and any browser it knows) is
+    // missing; said here, since otherwise only standard error hears of it.
+    if (!QDesktopServices::openUrl(QUrl(target)))
+        controls::messageBox(controls::MessageKind::Error,
+                             QStringLiteral("There is no program to open %1. Install xdg-utils and choose a web "
+                                            "browser and a mail program for your desktop.")
+                                 .arg(target));
 }

@@ -5,8 +5,9 @@
 #include <QLabel>
 
 // A label that is a link: it builds an address from its settings, hands it
-// to the desktop's opener when clicked, and recolours and underlines itself
-// while the pointer is over it.
+// to the desktop's opener when clicked (saying so in an error box when the
+// desktop has none), and recolours and underlines itself while the pointer
+// is over it.
 class TJDUrlLabel : public QLabel
 {
     Q_OBJECT

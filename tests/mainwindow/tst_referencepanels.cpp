@@ -40,6 +40,8 @@ private slots:
     void atomicColumnsStandUnderTheHeading();
     void linksFollowThePointer();
     void linksOpenTheirAddresses();
+    void linkWithoutAnOpenerSaysSo_data();
+    void linkWithoutAnOpenerSaysSo();
     void addressesWithoutSchemeGetHttp_data();
     void addressesWithoutSchemeGetHttp();
     void webLinkCompletesTheSentence();
@@ -296,6 +298,42 @@ void TestReferencePanels::linksOpenTheirAddresses()
     showPage(7);
     QTest::mouseClick(link("JDUrlLabel2"), Qt::LeftButton);
     QCOMPARE(opened.links, QList<QUrl>({QUrl("http://" CALVANE_WEB_SITE), QUrl("mailto:" CALVANE_SUPPORT_MAIL)}));
+}
+
+void TestReferencePanels::linkWithoutAnOpenerSaysSo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("address");
+    QTest::addRow("web") << "JDUrlLabel1" << 0 << QStringLiteral("http://" CALVANE_WEB_SITE);
+    QTest::addRow("mail") << "JDUrlLabel2" << 7 << QStringLiteral("mailto:" CALVANE_SUPPORT_MAIL);
+}
+
+// A desktop without xdg-open (nor any browser Qt knows) cannot open a link:
+// an error box says so instead of nothing happening.
+void TestReferencePanels::linkWithoutAnOpenerSaysSo()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QFETCH(QString, address);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    QTemporaryDir nothingToRun;
+    qputenv("PATH", QFile::encodeName(nothingToRun.path()));
+    qunsetenv("BROWSER");
+    showPage(page);
+    // Qt's word for it: on X11 and Wayland no launcher found, offscreen none offered.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^(Unable to detect a (launcher|web browser)|This plugin "
+                                                          "does not support QPlatformServices::openUrl)"));
+    QTest::mouseClick(link(qPrintable(name)), Qt::LeftButton);
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(messages[0].text, QStringLiteral("There is no program to open %1. Install xdg-utils and choose a web "
+                                              "browser and a mail program for your desktop.")
+                                   .arg(address));
 }
 
 void TestReferencePanels::addressesWithoutSchemeGetHttp_data()
