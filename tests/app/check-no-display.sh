@@ -11,7 +11,7 @@ set -u
 program=$1
 setup_script=$2
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 pid=
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
