@@ -10,6 +10,36 @@
 
 #include <malloc.h>
 
+#ifdef CALVANE_SANITIZE
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+// The leak check runs at exit, after the platform has closed the libraries it
+// opened at run time (the graphics driver that EGL loads on Wayland, for one).
+// What such a library still held from its static data would then read as
+// leaked, from an unnamed module that no suppression can name. Marked never
+// to be unloaded, every library stays mapped through the check and is judged
+// as any other: its blocks reachable, its real leaks shown with its name.
+void keepLibrariesLoadedForLeakCheck()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *found) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string> *>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string &name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+} // namespace
+#endif
+
 int main(int argc, char *argv[])
 {
     // --help, --version and mistakes are answered before any window exists.
@@ -37,5 +67,9 @@ int main(int argc, char *argv[])
 
     const ProgramWindows windows = createProgramWindows();
     windows.PagesDlg->show();
-    return application.exec();
+    const int exitCode = application.exec();
+#ifdef CALVANE_SANITIZE
+    keepLibrariesLoadedForLeakCheck();
+#endif
+    return exitCode;
 }
