@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The flags Debian builds its own packages with, all hardening features on
-# (PIE, stack protector, fortified functions, control-flow protection,
-# read-only relocations bound at start), taken from dpkg-buildflags where it
+# (PIE, stack protector, stack clash protection, fortified functions,
+# control-flow protection, read-only relocations bound at start), taken from dpkg-buildflags where it
 # is installed. Paths of the
 # source and build folders are mapped away, so that where a build happens
 # leaves no trace in what it makes.
@@ -23,9 +23,13 @@ if(CALVANE_HARDENING AND CALVANE_DPKG_BUILDFLAGS AND NOT CALVANE_SANITIZE AND NO
             OUTPUT_STRIP_TRAILING_WHITESPACE
             COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
-    # Control-flow protection is part of the hardening from dpkg 1.22 on;
-    # Debian 12's dpkg-buildflags (1.21) does not give it yet.
+    # Stack clash and control-flow protection are part of the hardening from
+    # dpkg 1.22 on; Debian 12's dpkg-buildflags (1.21) gives neither yet.
     include(CheckCXXCompilerFlag)
+    check_cxx_compiler_flag(-fstack-clash-protection calvane_has_stack_clash_protection)
+    if(calvane_has_stack_clash_protection AND NOT calvane_CXXFLAGS MATCHES "-fstack-clash-protection")
+        string(APPEND calvane_CXXFLAGS " -fstack-clash-protection")
+    endif()
     check_cxx_compiler_flag(-fcf-protection calvane_has_cf_protection)
     if(calvane_has_cf_protection AND NOT calvane_CXXFLAGS MATCHES "-fcf-protection")
         string(APPEND calvane_CXXFLAGS " -fcf-protection")
