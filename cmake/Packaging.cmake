@@ -42,10 +42,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.com/calvane)
 # Shared-library dependencies come from dpkg-shlibdeps on the binary. Qt loads
 # its platform plugin at run time, so that package must be named here; and
 # Qt's https trusts only the system's certificate store, which
-# ca-certificates provides.
+# ca-certificates provides. The windows are laid out in pixels for the
+# widths of Liberation Sans (for Arial, Tahoma and MS Sans Serif too) and of
+# Liberation Sans Narrow (the reference texts): with another face their texts
+# are cut off, so both are needed. fonts-liberation alone has the narrow
+# face; fonts-liberation2 has the Liberation Sans that fontconfig takes when
+# both are installed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
-# The windows ask for Liberation Sans (Narrow) and links open with xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-liberation2, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates, fonts-liberation, fonts-liberation2")
+# Wayland sessions need Qt's Wayland platform plugin (without it the program
+# runs through XWayland, where there is one); links open with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
 
 include(CPack)
