@@ -72,23 +72,62 @@ if(NOT build_ids)
     message(FATAL_ERROR "no program or library found in ${staging}")
 endif()
 
-# The debug package, as Debian makes its automatic ones.
+# The debug package, as debhelper makes Debian's automatic ones. Its
+# documentation folder is a link to the program's, which holds the
+# copyright and the changelog, as the package depends on that very version.
+set(doc_folder "${debug_root}/usr/share/doc")
+file(MAKE_DIRECTORY "${doc_folder}")
+file(CREATE_LINK "${CPACK_PACKAGE_NAME}" "${doc_folder}/${CPACK_PACKAGE_NAME}-dbgsym" SYMBOLIC)
+normalise_modes("${debug_root}")
+normalise_modes("${staging}")
+# Debug files are data read by debuggers, never run: 644, as dh_strip has
+# them, whatever mode the binary they came from had.
+file(GLOB_RECURSE debug_files LIST_DIRECTORIES false "${debug_root}/usr/lib/debug/*")
+foreach(debug_file IN LISTS debug_files)
+    file(CHMOD "${debug_file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
+
+# The checksums of its files (DEBIAN/md5sums, as dh_md5sums writes them) and
+# the space it takes once installed, in KiB, counted over its contents as
+# dpkg-gencontrol counts: every file and link its size rounded up, every
+# folder 1.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${debug_root}" "${debug_root}/*")
+list(SORT entries)
+set(md5sums "")
+set(installed_size 1)
+foreach(entry IN LISTS entries)
+    set(path "${debug_root}/${entry}")
+    if(IS_SYMLINK "${path}")
+        math(EXPR installed_size "${installed_size} + 1")
+    elseif(IS_DIRECTORY "${path}")
+        math(EXPR installed_size "${installed_size} + 1")
+    else()
+        file(SIZE "${path}" size)
+        math(EXPR installed_size "${installed_size} + (${size} + 1023) / 1024")
+        file(MD5 "${path}" md5)
+        string(APPEND md5sums "${md5}  ${entry}\n")
+    endif()
+endforeach()
+
+# The fields in the order dpkg-gencontrol writes them.
 list(JOIN build_ids " " build_id_list)
 file(MAKE_DIRECTORY "${debug_root}/DEBIAN")
 file(WRITE "${debug_root}/DEBIAN/control"
 "Package: ${CPACK_PACKAGE_NAME}-dbgsym
 Source: ${CPACK_PACKAGE_NAME}
 Version: ${CPACK_PACKAGE_VERSION}
+Auto-Built-Package: debug-symbols
 Architecture: ${CPACK_CALVANE_ARCHITECTURE}
 Maintainer: ${CPACK_DEBIAN_PACKAGE_MAINTAINER}
+Installed-Size: ${installed_size}
 Depends: ${CPACK_PACKAGE_NAME} (= ${CPACK_PACKAGE_VERSION})
 Section: debug
 Priority: optional
 Description: debug symbols for ${CPACK_PACKAGE_NAME}
 Build-Ids: ${build_id_list}
 ")
-normalise_modes("${debug_root}")
-normalise_modes("${staging}")
+file(WRITE "${debug_root}/DEBIAN/md5sums" "${md5sums}")
+normalise_modes("${debug_root}/DEBIAN")
 set(debug_package
     "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-dbgsym_${CPACK_PACKAGE_VERSION}_${CPACK_CALVANE_ARCHITECTURE}.deb")
 execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${debug_root}" "${debug_package}"
