@@ -137,23 +137,18 @@ cmake --build "$sanitize_dir" -j"$(nproc)"
 # In CI, also the Debian package: built, installed into the machine, and the
 # installed program used once through the accessibility bus.
 if [[ "${CI:-}" == true ]]; then
-    # The package's file name follows the project's version: take it from
+    # The packages' file names follow the project's version: take them from
     # what cpack reports.
-    package=$(cd "$build_dir" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
-    [[ -f "$package" ]] || { echo "cpack made no package" >&2; exit 1; }
-    # Any lintian error or warning fails the run, and so does any note that
-    # the binaries are not hardened or not stripped as Debian's are.
-    lintian_log=$(mktemp)
-    lintian --fail-on error,warning --display-info "$package" | tee "$lintian_log"
-    if grep -E ': (hardening-|binary-has-unneeded-section)' "$lintian_log"; then
-        echo "the package's binaries are not built or stripped as Debian's" >&2
-        exit 1
-    fi
+    cpack_log=$(cd "$build_dir" && cpack -G DEB)
+    package=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<< "$cpack_log")
+    debug_package=$(sed -n 's/^-- Debug symbols: //p' <<< "$cpack_log")
+    [[ -f "$package" && -f "$debug_package" ]] || { echo "cpack made no package and debug package" >&2; exit 1; }
+    # Both packages' fields, checksums and debug files, and lintian on both:
+    # any error or warning fails the run, and so does any note that the
+    # binaries are not hardened or not stripped as Debian's are.
+    tests/install/check-package.sh "$package" "$debug_package"
     # The same commit built again elsewhere gives the same packages.
     packaging/check-reproducible.sh "$build_dir" -DCALVANE_WERROR=$werror
-    # https needs the system's certificate store, which Qt reads alone.
-    dpkg-deb -f "$package" Depends | grep -qw ca-certificates \
-        || { echo "the package does not depend on ca-certificates" >&2; exit 1; }
     as_root=()
     [[ $(id -u) -ne 0 ]] && as_root=(sudo)
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
