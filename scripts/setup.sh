@@ -151,6 +151,7 @@ if [[ "${CI:-}" == true ]]; then
     packaging/check-reproducible.sh "$build_dir" -DCALVANE_WERROR=$werror
     as_root=()
     [[ $(id -u) -ne 0 ]] && as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package"
+    # With its Depends alone, as "--no-install-recommends" installs it.
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$package"
     tests/e2e/run-accessibility-test.sh /usr/bin/calvane
 fi
