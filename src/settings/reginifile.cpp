@@ -8,11 +8,16 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <limits>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,26 +157,71 @@ QByteArray withValue(QByteArray content, const QString &section, const QString &
     return (bom ? Utf8Bom : QByteArray()) + joinLines(lines);
 }
 
-// The whole file; empty when it is missing, nothing when it cannot be read.
-std::optional<QByteArray> readFile(const QString &path)
+// Whether something other than a regular file is at `path` (links followed):
+// a FIFO, a device or a folder. Opening a FIFO can wait for a writer and
+// opening a device can mean something to it, so such a file is not opened.
+bool isSomethingElse(const QByteArray &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? std::nullopt : std::optional<QByteArray>(QByteArray());
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    struct stat status {
+    };
+    return ::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// The content of the open file when it is a regular file of at most
+// MaxKeyFileSize bytes; nothing otherwise. Reads one byte more than the
+// bound at most, so a file that grows meanwhile cannot exhaust memory.
+std::optional<QByteArray> readContent(int fd)
+{
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxKeyFileSize)
         return std::nullopt;
+    QByteArray content;
+    content.resize(static_cast<qsizetype>(status.st_size) + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == content.size()) {
+            if (size > MaxKeyFileSize)
+                return std::nullopt;
+            content.resize(std::min(2 * size, MaxKeyFileSize + 1));
+        }
+        const ssize_t got = ::read(fd, content.data() + size, static_cast<std::size_t>(content.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        size += got;
+    }
+    content.truncate(size);
+    return content;
+}
+
+// The whole file; empty when it is missing, nothing when it cannot be read
+// or is no regular file of sensible size.
+std::optional<QByteArray> readFile(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    if (isSomethingElse(path))
+        return std::nullopt;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    std::optional<QByteArray> content = readContent(fd);
+    ::close(fd);
     return content;
 }
 
 // A write holds the lock only to read and rewrite a small file, normally a
 // few milliseconds; a disk busy with syncs or a loaded machine can stretch
 // that to seconds. Giving up early would lose the user's settings at Exit,
-// while waiting only delays it, so the wait is long. A holder that died on
-// this machine is taken over at once: Qt finds its process gone, and an
-// empty lock is handled below. A lock whose owner cannot be checked (taken
-// on another machine sharing the home folder) counts as stale after
-// StaleLockAge, which the wait outlasts.
+// while waiting only delays it, so the wait for a holder on this machine is
+// long. A holder that died on this machine is taken over at once: Qt finds
+// its process gone, and an empty lock is handled below. Qt cannot check a
+// holder on another machine sharing the home folder (nor one whose lock it
+// cannot read) and would only count its lock stale after StaleLockAge, with
+// the window frozen meanwhile; see UncheckedLockWait.
 constexpr std::chrono::seconds StaleLockAge{30};
 constexpr std::chrono::seconds LockWait{40};
 // QLockFile's own wait first sleeps 100 ms and doubles that each time; a
@@ -183,45 +233,129 @@ constexpr std::chrono::milliseconds LockRetry{5};
 // one holds a flock on was left by a program that died in between; Qt would
 // wait out the whole StaleLockAge for it.
 constexpr std::chrono::seconds EmptyLockAge{2};
+// A lock that Qt cannot check, held this long by the same holder, is taken
+// over when no one holds a flock on it: its holder, which would need only
+// milliseconds, is gone. A file system that shares flocks between machines
+// shows a live holder by its flock; the write then fails instead, so the
+// user waits no longer than this either way.
+constexpr std::chrono::seconds UncheckedLockWait{2};
+
+// Which file a lock file is, to tell one holder's lock from the next one's.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
 
 // Whether the open lock file is empty and has been for EmptyLockAge.
-bool emptyForLong(int fd, struct stat &status)
+bool emptyForLong(int fd)
 {
+    struct stat status {
+    };
     if (::fstat(fd, &status) != 0 || status.st_size != 0)
         return false;
     const qint64 changed = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     return QDateTime::currentMSecsSinceEpoch() - changed >= std::chrono::milliseconds(EmptyLockAge).count();
 }
 
-void removeAbandonedEmptyLock(const QString &lockPath)
+// The open lock file's identity when Qt cannot check its holder: its lines
+// (process id, program name, host name, machine id, boot id) name another
+// machine, judged as Qt judges it, or give no process id. Nothing for an
+// empty lock, which is still being written or is handled as abandoned.
+std::optional<FileId> uncheckedHolder(int fd)
 {
-    const QByteArray path = QFile::encodeName(lockPath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+        return std::nullopt;
+    char buffer[4096];
+    const ssize_t size = ::pread(fd, buffer, sizeof buffer, 0);
+    if (size <= 0)
+        return std::nullopt;
+    const FileId id{status.st_dev, status.st_ino};
+    const QList<QByteArray> lines = QByteArray(buffer, size).split('\n');
+    bool ok = false;
+    if (lines[0].trimmed().toLongLong(&ok) <= 0 || !ok)
+        return id;
+    const QByteArray host = lines.value(2).trimmed();
+    bool sameMachine = host.isEmpty() || QString::fromUtf8(host) == QSysInfo::machineHostName();
+    if (const QByteArray machineId = lines.value(3).trimmed(); !machineId.isEmpty()) {
+        if (const QByteArray ours = QSysInfo::machineUniqueId(); !ours.isEmpty())
+            sameMachine = machineId == ours;
+    }
+    return sameMachine ? std::nullopt : std::optional<FileId>(id);
+}
+
+std::optional<FileId> uncheckedLock(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return;
-    struct stat opened {
-    };
-    struct stat named {
-    };
+        return std::nullopt;
+    const std::optional<FileId> id = uncheckedHolder(fd);
+    ::close(fd);
+    return id;
+}
+
+// Removes the lock file when `abandoned(fd)` holds for it before and after
+// taking a flock on it. False when someone holds a flock on it, that is, a
+// live holder; true otherwise, removed or not.
+template <typename Abandoned>
+bool removeLockIf(const QByteArray &path, Abandoned abandoned)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    bool free = true;
     // Looked at before the flock too, so that a lock being made right now is
     // left alone. While the flock is held no one else removes the file (Qt
     // flock()s a stale lock before removing it), so the name still means it.
-    if (emptyForLong(fd, opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && emptyForLong(fd, opened)
-        && ::stat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        ::unlink(path.constData());
+    if (abandoned(fd)) {
+        free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        struct stat opened {
+        };
+        struct stat named {
+        };
+        if (free && abandoned(fd) && ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.constData());
+    }
     ::close(fd);
+    return free;
+}
+
+// Whether something other than a regular file (a link included) is the lock
+// file: Qt would wait for a FIFO's writer or read a device without end.
+bool lockIsSomethingElse(const QByteArray &path)
+{
+    struct stat status {
+    };
+    return ::lstat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 bool takeLock(QLockFile &lock, const QString &lockPath)
 {
     lock.setStaleLockTime(StaleLockAge);
+    const QByteArray path = QFile::encodeName(lockPath);
     const QDeadlineTimer deadline(LockWait);
+    // The unchecked lock waited for, and since when.
+    std::optional<FileId> waitedFor;
+    QDeadlineTimer uncheckedDeadline;
     do {
+        if (lockIsSomethingElse(path))
+            return false;
         if (lock.tryLock(LockRetry))
             return true;
         if (lock.error() != QLockFile::LockFailedError)
             return false;
-        removeAbandonedEmptyLock(lockPath);
+        removeLockIf(path, emptyForLong);
+        const std::optional<FileId> unchecked = uncheckedLock(path);
+        if (unchecked != waitedFor) {
+            waitedFor = unchecked;
+            uncheckedDeadline.setRemainingTime(UncheckedLockWait);
+        } else if (unchecked && uncheckedDeadline.hasExpired()
+                   && !removeLockIf(path, [&](int fd) { return uncheckedHolder(fd) == unchecked; })) {
+            return false;
+        }
     } while (!deadline.hasExpired());
     return false;
 }
@@ -267,11 +401,35 @@ std::optional<std::int32_t> readIntegerText(std::string_view text)
     return static_cast<std::int32_t>(result);
 }
 
+namespace {
+
+QString homeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("HOME"))
+        return QDir::homePath();
+    // Without HOME, Qt gives the root folder; the user's entry in the
+    // password database names the real home.
+    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize > 0 ? bufferSize : 16384));
+    struct passwd entry {
+    };
+    struct passwd *found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < (std::size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error == 0 && found && found->pw_dir && found->pw_dir[0] != '\0')
+        return QDir::cleanPath(QFile::decodeName(found->pw_dir));
+    return QDir::homePath();
+}
+
+} // namespace
+
 QString keyFilePath(const QString &keyPath)
 {
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (configHome.isEmpty() || QDir::isRelativePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
+        configHome = QDir(homeFolder()).filePath(QStringLiteral(".config"));
     QString relative = keyPath;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return configHome + QLatin1Char('/') + relative + QStringLiteral(".ini");
@@ -281,12 +439,21 @@ TRegIniFile::TRegIniFile(const QString &keyPath) : m_path(keyFilePath(keyPath))
 {
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return;
+    const QByteArray path = QFile::encodeName(m_path);
+    if (isSomethingElse(path))
+        return;
     // Open-or-create in one call (O_CREAT without O_EXCL): when two programs
     // start at once on a missing file, one creates it and the other opens it.
-    QFile file(m_path);
-    m_open = file.open(QIODevice::ReadWrite) || file.open(QIODevice::ReadOnly);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::optional<QByteArray> content = readContent(fd);
+    ::close(fd);
+    m_open = content.has_value();
     if (m_open)
-        m_content = file.readAll();
+        m_content = std::move(*content);
 }
 
 std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &name, std::int32_t defaultValue) const
@@ -333,6 +500,9 @@ void TRegIniFile::WriteInteger(const QString &section, const QString &name, std:
         throw failure(hasSection(m_content, section));
     bool sectionExisted = false;
     const QByteArray newContent = withValue(*current, section, name, value, sectionExisted);
+    // A file too large to be read back would lose every value at the next start.
+    if (newContent.size() > MaxKeyFileSize)
+        throw failure(sectionExisted);
 
     QSaveFile file(m_path);
     // Qt takes a short write (a full disk, a file size limit) for success;

@@ -25,18 +25,31 @@ std::optional<std::int32_t> readIntegerText(std::string_view text);
 
 // The per-user file that stands in for a registry key: the key path
 // "Software\Brantwick" becomes $XDG_CONFIG_HOME/Software/Brantwick.ini
-// (~/.config when the variable is unset), a section subkey becomes an
-// [INI section] and each value a "Name=text" line.
+// (~/.config when the variable is unset or relative; the home folder is
+// $HOME, or the user's entry in the password database when HOME is unset or
+// empty), a section subkey becomes an [INI section] and each value a
+// "Name=text" line.
 QString keyFilePath(const QString &keyPath);
+
+// The largest key file read: 16 MiB. The program's own lines take less than
+// a kilobyte; a larger file is no settings file, and reading it whole could
+// exhaust memory.
+inline constexpr qsizetype MaxKeyFileSize = qsizetype(16) << 20;
 
 // The registry key opened for reading and writing integers stored as
 // decimal text. Opening creates the folder and an empty file when missing
-// (a file that cannot be written opens for reading); when that fails the
-// key stays closed, reads give their defaults and writes fail. Reads use the
+// (a file that cannot be written opens for reading); when that fails, or the
+// file is no regular file (a FIFO, a device, a folder, also through a link)
+// or is larger than MaxKeyFileSize, the key stays closed: reads give their
+// defaults and writes fail, and the file is left as it is. Reads use the
 // content as read at opening or at this object's last write. Each write
 // re-reads the file under a lock file beside it (the file's name plus
 // ".lock"), changes its one line and replaces the whole file atomically, so
-// every other line survives, also those other programs wrote meanwhile.
+// every other line survives, also those other programs wrote meanwhile. A
+// write fails rather than replace a file in place that is no regular file or
+// is over the bound, or make one over the bound, and rather than wait more
+// than two seconds for a lock whose holder cannot be checked (one on another
+// machine) and that is still held.
 class TRegIniFile
 {
 public:

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 class TestSettingsMenu : public QObject, private WindowFixture
 {
@@ -37,6 +38,8 @@ private slots:
     void exitFailureWhenNothingCanBeCreated();
     void exitFailureKeepsEarlierValues();
     void fullDiskAtExitKeepsOldFile();
+    void noSettingsFileButAFifoOrDevice_data();
+    void noSettingsFileButAFifoOrDevice();
 
 private:
     QAction *menuItem(const char *name) const { return window->findChild<QAction *>(name); }
@@ -419,6 +422,55 @@ void TestSettingsMenu::fullDiskAtExitKeepsOldFile()
     QCOMPARE(messages[0].text, QStringLiteral("Failed to set data for 'Decimal Number'."));
     QCOMPARE(stored(), old);
     QVERIFY(window->isVisible());
+}
+
+void TestSettingsMenu::noSettingsFileButAFifoOrDevice_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("fifo");
+
+    // Reading either as a file would never end: a FIFO waits for a writer,
+    // /dev/zero fills memory.
+    QTest::addRow("FIFO") << true;
+    QTest::addRow("link to /dev/zero") << false;
+    // clang-format on
+}
+
+// The window opens with the defaults; Exit reports that it cannot save and
+// leaves the FIFO or the link (and /dev/zero) as they are.
+void TestSettingsMenu::noSettingsFileButAFifoOrDevice()
+{
+    QFETCH(bool, fifo);
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    const QByteArray path = QFile::encodeName(settingsFile());
+    if (fifo)
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), settingsFile()));
+
+    QVERIFY(createWindow());
+    QCOMPARE(tickedDecimalItem(), 0);
+    QVERIFY(!menuItem("CenteronScreen")->isChecked());
+    QVERIFY(!menuItem("StayonTop1")->isChecked());
+    QCOMPARE(window->pos(), QPoint(482, 151));
+    QCOMPARE(output()->text(), QStringLiteral(" 0"));
+    QVERIFY(messages.isEmpty());
+
+    menuItem("Exit1")->trigger();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("Failed to create key Calvane."));
+    QVERIFY(window->isVisible());
+    struct stat status {
+    };
+    QCOMPARE(::lstat(path.constData(), &status), 0);
+    if (fifo) {
+        QVERIFY(S_ISFIFO(status.st_mode));
+    } else {
+        QVERIFY(S_ISLNK(status.st_mode));
+        QCOMPARE(QFile::symLinkTarget(settingsFile()), QStringLiteral("/dev/zero"));
+        QCOMPARE(::stat("/dev/zero", &status), 0);
+        QVERIFY(S_ISCHR(status.st_mode));
+    }
 }
 
 CALVANE_TEST_MAIN(TestSettingsMenu, TApplication)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <memory>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using settings::TRegIniFile;
@@ -19,6 +22,24 @@ namespace {
 const QString Key = QStringLiteral("Software\\Brantwick");
 const QString Section = QStringLiteral("Calvane");
 constexpr std::int32_t Default = -777;
+
+// A file of exactly `size` bytes that ends in the given Left value.
+QByteArray fileOfSize(qsizetype size, const QByteArray &left)
+{
+    const QByteArray tail = "\n[Calvane]\nLeft=" + left + "\n";
+    return QByteArray(size - tail.size(), ';') + tail;
+}
+
+// The text of the failure of the write, or "<no failure>".
+QString failureOf(TRegIniFile &registry, const QString &name, std::int32_t value)
+{
+    try {
+        registry.WriteInteger(Section, name, value);
+    } catch (const settings::RegistryError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("<no failure>");
+}
 } // namespace
 
 class TestRegIniFile : public QObject
@@ -43,11 +64,23 @@ private slots:
     void blockedFolderReadsDefaultsAndFailsWrites();
     void unwritableFileOrFolder_data();
     void unwritableFileOrFolder();
+    void noRegularFileInPlace_data();
+    void noRegularFileInPlace();
+    void sizeBound_data();
+    void sizeBound();
+    void homeFromPasswordDatabase_data();
+    void homeFromPasswordDatabase();
 
 private:
+    enum InPlace { Fifo, LinkToZeroDevice, Folder, OverTheBound };
     QString filePath() const { return home->filePath("Software/Brantwick.ini"); }
     void writeFile(const QByteArray &content);
     QByteArray readFile() const;
+    // Puts `thing` where the settings file belongs, replacing what was there.
+    void putInPlace(InPlace thing);
+    void removeFromPlace() const;
+    // Whether `thing` is still there, untouched.
+    bool stillInPlace(InPlace thing) const;
 
     std::unique_ptr<QTemporaryDir> home;
 };
@@ -315,6 +348,176 @@ void TestRegIniFile::unwritableFileOrFolder()
         QCOMPARE(readFile(), content);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Brantwick.ini"});
     });
+}
+
+void TestRegIniFile::removeFromPlace() const
+{
+    if (const QFileInfo info(filePath()); info.isDir() && !info.isSymLink())
+        QDir(filePath()).removeRecursively();
+    else
+        QFile::remove(filePath());
+}
+
+void TestRegIniFile::putInPlace(InPlace thing)
+{
+    QVERIFY(QDir().mkpath(home->filePath("Software")));
+    removeFromPlace();
+    const QByteArray path = QFile::encodeName(filePath());
+    switch (thing) {
+    case Fifo: QCOMPARE(::mkfifo(path.constData(), 0600), 0); break;
+    case LinkToZeroDevice: QVERIFY(QFile::link(QStringLiteral("/dev/zero"), filePath())); break;
+    case Folder: QVERIFY(QDir().mkdir(filePath())); break;
+    case OverTheBound: writeFile(fileOfSize(settings::MaxKeyFileSize + 1, "5")); break;
+    }
+}
+
+bool TestRegIniFile::stillInPlace(InPlace thing) const
+{
+    const QByteArray path = QFile::encodeName(filePath());
+    struct stat status {
+    };
+    if (::lstat(path.constData(), &status) != 0)
+        return false;
+    switch (thing) {
+    case Fifo: return S_ISFIFO(status.st_mode);
+    case LinkToZeroDevice: {
+        struct stat device {
+        };
+        return S_ISLNK(status.st_mode) && QFile::symLinkTarget(filePath()) == QStringLiteral("/dev/zero")
+               && ::stat("/dev/zero", &device) == 0 && S_ISCHR(device.st_mode);
+    }
+    case Folder: return S_ISDIR(status.st_mode);
+    case OverTheBound: return readFile() == fileOfSize(settings::MaxKeyFileSize + 1, "5");
+    }
+    return false;
+}
+
+void TestRegIniFile::noRegularFileInPlace_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("thing");
+
+    // Reading a FIFO would wait for a writer for ever, /dev/zero would fill
+    // memory; a file over the bound is not read either.
+    QTest::addRow("FIFO") << int(Fifo);
+    QTest::addRow("link to /dev/zero") << int(LinkToZeroDevice);
+    QTest::addRow("folder") << int(Folder);
+    QTest::addRow("file over the bound") << int(OverTheBound);
+    // clang-format on
+}
+
+// Such a thing reads as an unreadable file does, and a write fails instead
+// of replacing it (through the link: /dev/zero itself) with a regular file,
+// whether it was there at opening or came in place of the file since.
+void TestRegIniFile::noRegularFileInPlace()
+{
+    QFETCH(int, thing);
+    const auto inPlace = static_cast<InPlace>(thing);
+    putInPlace(inPlace);
+    {
+        TRegIniFile registry(Key);
+        QVERIFY(!registry.isOpen());
+        QCOMPARE(registry.ReadInteger(Section, "Left", Default), Default);
+        QCOMPARE(failureOf(registry, "Left", 6), QStringLiteral("Failed to create key Calvane"));
+        QVERIFY(stillInPlace(inPlace));
+    }
+
+    removeFromPlace();
+    writeFile("[Calvane]\nLeft=5\n");
+    TRegIniFile registry(Key);
+    QCOMPARE(registry.ReadInteger(Section, "Left", Default), 5);
+    putInPlace(inPlace);
+    QCOMPARE(failureOf(registry, "Left", 6), QStringLiteral("Failed to set data for 'Left'"));
+    QVERIFY(stillInPlace(inPlace));
+    QCOMPARE(QDir(home->filePath("Software")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"Brantwick.ini"});
+}
+
+void TestRegIniFile::sizeBound_data()
+{
+    // clang-format off
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QString>("failure");
+
+    const qsizetype bound = settings::MaxKeyFileSize;
+    QTest::addRow("at the bound: read and written")
+        << bound << 48 << 49 << QString();
+    QTest::addRow("one byte over: defaults, not written")
+        << bound + 1 << Default << 49 << QStringLiteral("Failed to create key Calvane");
+    QTest::addRow("a write that would pass the bound fails")
+        << bound << 48 << 123456 << QStringLiteral("Failed to set data for 'Left'");
+    // clang-format on
+}
+
+void TestRegIniFile::sizeBound()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(int, left);
+    QFETCH(int, written);
+    QFETCH(QString, failure);
+    const QByteArray content = fileOfSize(size, "48");
+    writeFile(content);
+    TRegIniFile registry(Key);
+    QCOMPARE(registry.ReadInteger(Section, "Left", Default), left);
+    if (failure.isEmpty()) {
+        registry.WriteInteger(Section, "Left", written);
+        QCOMPARE(readFile(), fileOfSize(size, QByteArray::number(written)));
+    } else {
+        QCOMPARE(failureOf(registry, "Left", written), failure);
+        QCOMPARE(readFile(), content);
+    }
+}
+
+void TestRegIniFile::homeFromPasswordDatabase_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("homeSet");
+    QTest::addColumn<QByteArray>("homeVariable");
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::addColumn<bool>("fromDatabase");
+
+    QTest::addRow("HOME set") << true << QByteArray("/srv/someone") << QByteArray() << false;
+    QTest::addRow("HOME unset") << false << QByteArray() << QByteArray() << true;
+    QTest::addRow("HOME empty") << true << QByteArray() << QByteArray() << true;
+    QTest::addRow("HOME unset, XDG_CONFIG_HOME relative") << false << QByteArray() << QByteArray("conf") << true;
+    // clang-format on
+}
+
+// Without HOME, the settings are the user's, at the home folder that the
+// password database names, not at "/.config"; for root and for another user.
+void TestRegIniFile::homeFromPasswordDatabase()
+{
+    QFETCH(bool, homeSet);
+    QFETCH(QByteArray, homeVariable);
+    QFETCH(QByteArray, configHome);
+    QFETCH(bool, fromDatabase);
+    const bool wasSet = qEnvironmentVariableIsSet("HOME");
+    const QByteArray before = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv("HOME", before);
+        else
+            qunsetenv("HOME");
+    });
+    if (homeSet)
+        qputenv("HOME", homeVariable);
+    else
+        qunsetenv("HOME");
+    if (configHome.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configHome);
+
+    const auto check = [&] {
+        const struct passwd *entry = ::getpwuid(::getuid());
+        QVERIFY(entry);
+        const QString folder = fromDatabase ? QFile::decodeName(entry->pw_dir) : QString::fromLocal8Bit(homeVariable);
+        QCOMPARE(settings::keyFilePath(Key), folder + "/.config/Software/Brantwick.ini");
+    };
+    check();
+    runUnprivileged(home->path(), check);
 }
 
 QTEST_GUILESS_MAIN(TestRegIniFile)

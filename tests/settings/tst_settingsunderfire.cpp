@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+
 namespace {
 const QString Key = QStringLiteral("Software\\Brantwick");
 const QList<QByteArray> Names = {"Decimal Number", "Left", "Top", "Center", "StayOnTop"};
@@ -86,6 +89,10 @@ private slots:
     void writersReleasedTogetherOnAMissingFileBothSave();
     void lockOfADeadWriterIsTakenOver_data();
     void lockOfADeadWriterIsTakenOver();
+    void lockWhoseHolderCannotBeChecked_data();
+    void lockWhoseHolderCannotBeChecked();
+    void noRegularLockFile_data();
+    void noRegularLockFile();
 
 private:
     QString filePath() const { return home->filePath("Software/Brantwick.ini"); }
@@ -310,6 +317,108 @@ void TestSettingsUnderFire::lockOfADeadWriterIsTakenOver()
     registry.WriteInteger("Calvane", "Left", 3);
     QCOMPARE(settings::TRegIniFile(Key).ReadInteger("Calvane", "Left", -1), 3);
     QCOMPARE(folderContents(), QStringList{"Brantwick.ini"});
+}
+
+void TestSettingsUnderFire::lockWhoseHolderCannotBeChecked_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("held");
+
+    // QLockFile's lines: process id, program name, host name.
+    QTest::addRow("another machine's lock, left behind")
+        << QByteArray("4242\ncalvane\nanother-machine.invalid\n") << false;
+    QTest::addRow("a lock that does not say whose it is") << QByteArray("not a lock\n") << false;
+    // A file system that shares file locks between machines shows that its
+    // holder still has it: it stays, and the write fails.
+    QTest::addRow("another machine's lock, still held")
+        << QByteArray("4242\ncalvane\nanother-machine.invalid\n") << true;
+    // clang-format on
+}
+
+// A lock whose holder Qt cannot check (another machine sharing the home
+// folder) is only stale for Qt after a while; the write waits a moment for it
+// instead, then takes it over, or fails while its holder still holds it.
+void TestSettingsUnderFire::lockWhoseHolderCannotBeChecked()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, held);
+    QVERIFY(QDir().mkpath(home->filePath("Software")));
+    {
+        QFile settingsFile(filePath());
+        QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write("[Calvane]\nLeft=1\n");
+    }
+    const QString lockPath = filePath() + ".lock";
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    lock.write(content);
+    lock.flush();
+    // Modified "20 seconds from now", as by a machine whose clock runs ahead:
+    // by its age, Qt would not count the lock stale within the write's whole
+    // wait, so only the wait for an unchecked holder can end it.
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(20), QFileDevice::FileModificationTime));
+    if (held)
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+
+    settings::TRegIniFile registry(Key);
+    QString failure;
+    try {
+        registry.WriteInteger("Calvane", "Left", 3);
+    } catch (const settings::RegistryError &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (held) {
+        QCOMPARE(failure, QStringLiteral("Failed to set data for 'Left'"));
+        QCOMPARE(settings::TRegIniFile(Key).ReadInteger("Calvane", "Left", -1), 1);
+        QFile left(lockPath);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), content);
+    } else {
+        QCOMPARE(failure, QString());
+        QCOMPARE(settings::TRegIniFile(Key).ReadInteger("Calvane", "Left", -1), 3);
+        QCOMPARE(folderContents(), QStringList{"Brantwick.ini"});
+    }
+}
+
+void TestSettingsUnderFire::noRegularLockFile_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("fifo");
+
+    // Qt reads the holder's lines from a lock it cannot take: from a FIFO it
+    // would wait for a writer for ever, from /dev/zero read without end.
+    QTest::addRow("FIFO") << true;
+    QTest::addRow("link to /dev/zero") << false;
+    // clang-format on
+}
+
+void TestSettingsUnderFire::noRegularLockFile()
+{
+    QFETCH(bool, fifo);
+    QVERIFY(QDir().mkpath(home->filePath("Software")));
+    {
+        QFile settingsFile(filePath());
+        QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write("[Calvane]\nLeft=1\n");
+    }
+    const QString lockPath = filePath() + ".lock";
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+
+    settings::TRegIniFile registry(Key);
+    QString failure;
+    try {
+        registry.WriteInteger("Calvane", "Left", 3);
+    } catch (const settings::RegistryError &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(failure, QStringLiteral("Failed to set data for 'Left'"));
+    QCOMPARE(settings::TRegIniFile(Key).ReadInteger("Calvane", "Left", -1), 1);
+    const QFileInfo lock(lockPath);
+    QVERIFY(fifo ? !lock.isFile() && lock.exists() : lock.isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsUnderFire)
