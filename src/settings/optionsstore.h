@@ -23,7 +23,8 @@ public:
     };
 
     // Reads the five values; a missing or unreadable one gives its default
-    // (0, or `position` for Left and Top). Creates the key when missing.
+    // (0, or `position` for Left and Top), as all do when the settings file
+    // is no regular file or is too large. Creates the key when missing.
     static Stored load(QPoint position);
 
     // Writes the five values in order; Left and Top only with a position

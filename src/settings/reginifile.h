@@ -38,18 +38,16 @@ inline constexpr qsizetype MaxKeyFileSize = qsizetype(16) << 20;
 
 // The registry key opened for reading and writing integers stored as
 // decimal text. Opening creates the folder and an empty file when missing
-// (a file that cannot be written opens for reading); when that fails, or the
-// file is no regular file (a FIFO, a device, a folder, also through a link)
-// or is larger than MaxKeyFileSize, the key stays closed: reads give their
-// defaults and writes fail, and the file is left as it is. Reads use the
-// content as read at opening or at this object's last write. Each write
-// re-reads the file under a lock file beside it (the file's name plus
-// ".lock"), changes its one line and replaces the whole file atomically, so
-// every other line survives, also those other programs wrote meanwhile. A
-// write fails rather than replace a file in place that is no regular file or
-// is over the bound, or make one over the bound, and rather than wait more
-// than two seconds for a lock whose holder cannot be checked (one on another
-// machine) and that is still held.
+// (a file that cannot be written opens for reading); when that fails, or
+// the file is no regular file (a FIFO, a device, a folder, also behind a
+// link) or is larger than MaxKeyFileSize, the key stays closed: reads give
+// their defaults and writes fail. Reads use the content as read at opening
+// or at this object's last write. Each write re-reads the file under a lock
+// file beside it (the file's name plus ".lock"), changes its one line and
+// replaces the whole file atomically, so every other line survives, also
+// those other programs wrote meanwhile. A write fails rather than replace
+// what is no regular file of at most MaxKeyFileSize bytes, or make a file
+// larger than that.
 class TRegIniFile
 {
 public:
