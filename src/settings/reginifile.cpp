@@ -239,6 +239,10 @@ constexpr std::chrono::seconds EmptyLockAge{2};
 // shows a live holder by its flock; the write then fails instead, so the
 // user waits no longer than this either way.
 constexpr std::chrono::seconds UncheckedLockWait{2};
+// Another program of this machine may be taking the same lock over at that
+// moment and hold its flock for microseconds; a flock refused for this long
+// after the wait is the holder's.
+constexpr std::chrono::milliseconds UncheckedLockRefusal{100};
 
 // Which file a lock file is, to tell one holder's lock from the next one's.
 struct FileId {
@@ -337,9 +341,10 @@ bool takeLock(QLockFile &lock, const QString &lockPath)
     lock.setStaleLockTime(StaleLockAge);
     const QByteArray path = QFile::encodeName(lockPath);
     const QDeadlineTimer deadline(LockWait);
-    // The unchecked lock waited for, and since when.
+    // The unchecked lock waited for, and until when.
     std::optional<FileId> waitedFor;
     QDeadlineTimer uncheckedDeadline;
+    QDeadlineTimer refusalDeadline;
     do {
         if (lockIsSomethingElse(path))
             return false;
@@ -352,8 +357,10 @@ bool takeLock(QLockFile &lock, const QString &lockPath)
         if (unchecked != waitedFor) {
             waitedFor = unchecked;
             uncheckedDeadline.setRemainingTime(UncheckedLockWait);
+            refusalDeadline.setRemainingTime(UncheckedLockWait + UncheckedLockRefusal);
         } else if (unchecked && uncheckedDeadline.hasExpired()
-                   && !removeLockIf(path, [&](int fd) { return uncheckedHolder(fd) == unchecked; })) {
+                   && !removeLockIf(path, [&](int fd) { return uncheckedHolder(fd) == unchecked; })
+                   && refusalDeadline.hasExpired()) {
             return false;
         }
     } while (!deadline.hasExpired());

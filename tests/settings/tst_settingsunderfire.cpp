@@ -91,6 +91,7 @@ private slots:
     void lockOfADeadWriterIsTakenOver();
     void lockWhoseHolderCannotBeChecked_data();
     void lockWhoseHolderCannotBeChecked();
+    void twoWritersBehindAnUncheckedLockBothSave();
     void noRegularLockFile_data();
     void noRegularLockFile();
 
@@ -379,6 +380,36 @@ void TestSettingsUnderFire::lockWhoseHolderCannotBeChecked()
         QCOMPARE(settings::TRegIniFile(Key).ReadInteger("Calvane", "Left", -1), 3);
         QCOMPARE(folderContents(), QStringList{"Brantwick.ini"});
     }
+}
+
+// Both wait for another machine's lock left behind and take it over at about
+// the same moment; the lock then still keeps each one's lines from the other.
+void TestSettingsUnderFire::twoWritersBehindAnUncheckedLockBothSave()
+{
+    QVERIFY(QDir().mkpath(home->filePath("Software")));
+    QFile lock(filePath() + ".lock");
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\ncalvane\nanother-machine.invalid\n");
+    lock.flush();
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(20), QFileDevice::FileModificationTime));
+    lock.close();
+
+    auto calvane = startWriter({"7", "1", "--barrier"});
+    auto other = startWriter({"8", "1", "--barrier", "--section", "Other"});
+    QCOMPARE(nextLine(*calvane), QByteArray("ready"));
+    QCOMPARE(nextLine(*other), QByteArray("ready"));
+    release(*calvane);
+    release(*other);
+    const QString calvaneFailure = failureOf(*calvane);
+    const QString otherFailure = failureOf(*other);
+    QVERIFY2(calvaneFailure.isEmpty(), qPrintable(calvaneFailure));
+    QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
+    const settings::TRegIniFile registry(Key);
+    for (const QByteArray &name : Names) {
+        QCOMPARE(registry.ReadInteger("Calvane", QString::fromLatin1(name), -1), 7);
+        QCOMPARE(registry.ReadInteger("Other", QString::fromLatin1(name), -1), 8);
+    }
+    QCOMPARE(folderContents(), QStringList{"Brantwick.ini"});
 }
 
 void TestSettingsUnderFire::noRegularLockFile_data()
