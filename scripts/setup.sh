@@ -72,6 +72,7 @@ test_packages=(
     file
     lintian
     diffoscope-minimal
+    debootstrap
     man-db
     groff-base
 )
@@ -147,6 +148,8 @@ if [[ "${CI:-}" == true ]]; then
     # any error or warning fails the run, and so does any note that the
     # binaries are not hardened or not stripped as Debian's are.
     tests/install/check-package.sh "$package" "$debug_package"
+    # In a minimal Debian 12, with its Depends alone.
+    tests/install/check-minimal-install.sh "$package" "$build_dir/tests/mainwindow/tst_textsfit"
     # The same commit built again elsewhere gives the same packages.
     packaging/check-reproducible.sh "$build_dir" -DCALVANE_WERROR=$werror
     as_root=()
