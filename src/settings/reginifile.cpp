@@ -27,41 +27,41 @@ namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-// One line of the file, without its line break; `carriageReturn` tells
-// whether it ended in CR LF.
+// One line of the file, found in place: `text` is its text without the line
+// break (raw data of the content, no copy), `begin` where it starts and
+// `next` where the line after it starts. Lines are scanned one at a time
+// rather than split into a list, so that a file of many short lines takes
+// no more memory than its bytes.
 struct Line {
     QByteArray text;
+    qsizetype begin = 0;
+    qsizetype next = 0;
     bool carriageReturn = false;
 };
 
-QList<Line> splitLines(QByteArray content)
+// The line starting at `at` of `content`, or nothing at its end. A last line
+// without a line break counts as a line.
+std::optional<Line> lineAt(const QByteArray &content, qsizetype at)
 {
-    QList<Line> lines;
-    if (content.isEmpty())
-        return lines;
-    for (QByteArray &part : content.split('\n')) {
-        Line line;
-        if (part.endsWith('\r')) {
-            part.chop(1);
-            line.carriageReturn = true;
-        }
-        line.text = std::move(part);
-        lines.append(std::move(line));
+    if (at >= content.size())
+        return std::nullopt;
+    const qsizetype newline = content.indexOf('\n', at);
+    const qsizetype stop = newline < 0 ? content.size() : newline;
+    Line line;
+    line.begin = at;
+    line.next = newline < 0 ? content.size() : newline + 1;
+    qsizetype textEnd = stop;
+    if (textEnd > at && content[textEnd - 1] == '\r') {
+        --textEnd;
+        line.carriageReturn = true;
     }
-    // A file that ends with a line break leaves one empty piece behind.
-    if (lines.last().text.isEmpty() && !lines.last().carriageReturn)
-        lines.removeLast();
-    return lines;
+    line.text = QByteArray::fromRawData(content.constData() + at, textEnd - at);
+    return line;
 }
 
-QByteArray joinLines(const QList<Line> &lines)
+QByteArray lineBreak(bool carriageReturn)
 {
-    QByteArray content;
-    for (const Line &line : lines) {
-        content += line.text;
-        content += line.carriageReturn ? "\r\n" : "\n";
-    }
-    return content;
+    return carriageReturn ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
 
 bool sameName(const QByteArray &a, const QString &b)
@@ -86,24 +86,27 @@ std::optional<QByteArray> valueName(const QByteArray &text)
     return text.left(equals).trimmed();
 }
 
-// Index of the header line of `section`, or -1.
-qsizetype findSection(const QList<Line> &lines, const QString &section)
+// The header line of `section`, or nothing.
+std::optional<Line> findSection(const QByteArray &content, const QString &section)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i].text);
+    for (std::optional<Line> line = lineAt(content, 0); line; line = lineAt(content, line->next)) {
+        const auto name = sectionName(line->text);
         if (name && sameName(*name, section))
-            return i;
+            return line;
     }
-    return -1;
+    return std::nullopt;
 }
 
-// Index of the first line after the section's header that is not in it.
-qsizetype sectionEnd(const QList<Line> &lines, qsizetype header)
+// Calls `visit` with each line of the section after its header, until it
+// returns false or the next section's header comes.
+template <typename Visit>
+void forEachLineOfSection(const QByteArray &content, const Line &header, Visit visit)
 {
-    qsizetype i = header + 1;
-    while (i < lines.size() && !sectionName(lines[i].text))
-        ++i;
-    return i;
+    for (std::optional<Line> line = lineAt(content, header.next); line && !sectionName(line->text);
+         line = lineAt(content, line->next)) {
+        if (!visit(*line))
+            return;
+    }
 }
 
 std::optional<std::uint32_t> digitValue(char c, int base)
@@ -117,44 +120,60 @@ std::optional<std::uint32_t> digitValue(char c, int base)
     return std::nullopt;
 }
 
-bool hasSection(QByteArray content, const QString &section)
+QByteArray withoutBom(const QByteArray &content)
 {
-    if (content.startsWith(Utf8Bom))
-        content.remove(0, Utf8Bom.size());
-    return findSection(splitLines(content), section) >= 0;
+    return content.startsWith(Utf8Bom)
+               ? QByteArray::fromRawData(content.constData() + Utf8Bom.size(), content.size() - Utf8Bom.size())
+               : content;
+}
+
+bool hasSection(const QByteArray &content, const QString &section)
+{
+    return findSection(withoutBom(content), section).has_value();
 }
 
 // `content` with the value line set: replaced where the section has one,
 // otherwise added to the section, which is added at the end when missing.
-QByteArray withValue(QByteArray content, const QString &section, const QString &name, std::int32_t value,
+// Every other byte stays, except that a last line gets its line break.
+QByteArray withValue(const QByteArray &original, const QString &section, const QString &name, std::int32_t value,
                      bool &sectionExisted)
 {
-    const bool bom = content.startsWith(Utf8Bom);
-    if (bom)
-        content.remove(0, Utf8Bom.size());
-    QList<Line> lines = splitLines(content);
+    const bool bom = original.startsWith(Utf8Bom);
+    QByteArray content = withoutBom(original);
+    if (!content.isEmpty() && !content.endsWith('\n'))
+        content += '\n';
 
     const QByteArray valueLine = name.toUtf8() + '=' + QByteArray::number(value);
-    qsizetype header = findSection(lines, section);
-    sectionExisted = header >= 0;
-    if (!sectionExisted) {
-        lines.append({'[' + section.toUtf8() + ']', false});
-        header = lines.size() - 1;
+    const std::optional<Line> header = findSection(content, section);
+    sectionExisted = header.has_value();
+    QByteArray result = bom ? Utf8Bom : QByteArray();
+    if (!header) {
+        result += content + '[' + section.toUtf8() + "]\n" + valueLine + '\n';
+        return result;
     }
-    const qsizetype end = sectionEnd(lines, header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const auto lineName = valueName(lines[i].text);
-        if (lineName && sameName(*lineName, name)) {
-            lines[i].text = valueLine;
-            return (bom ? Utf8Bom : QByteArray()) + joinLines(lines);
-        }
-    }
+    std::optional<Line> existing;
     // After the section's last non-empty line, so blank separators stay.
-    qsizetype at = end;
-    while (at > header + 1 && lines[at - 1].text.trimmed().isEmpty())
-        --at;
-    lines.insert(at, {valueLine, lines[header].carriageReturn});
-    return (bom ? Utf8Bom : QByteArray()) + joinLines(lines);
+    qsizetype insertAt = header->next;
+    forEachLineOfSection(content, *header, [&](const Line &line) {
+        const auto lineName = valueName(line.text);
+        if (lineName && sameName(*lineName, name)) {
+            existing = line;
+            return false;
+        }
+        if (!line.text.trimmed().isEmpty())
+            insertAt = line.next;
+        return true;
+    });
+    if (existing) {
+        result.append(QByteArrayView(content).first(existing->begin));
+        result += valueLine + lineBreak(existing->carriageReturn);
+        result.append(QByteArrayView(content).sliced(existing->next));
+    } else {
+        result.append(QByteArrayView(content).first(insertAt));
+        result += valueLine + lineBreak(header->carriageReturn);
+        result.append(QByteArrayView(content).sliced(insertAt));
+    }
+    return result;
 }
 
 // Whether something other than a regular file is at `path` (links followed):
@@ -306,15 +325,20 @@ std::optional<FileId> uncheckedLock(const QByteArray &path)
 template <typename Abandoned>
 bool removeLockIf(const QByteArray &path, Abandoned abandoned)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Opened for writing where it can be: on NFS an exclusive flock needs it.
+    int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return true;
     bool free = true;
     // Looked at before the flock too, so that a lock being made right now is
     // left alone. While the flock is held no one else removes the file (Qt
     // flock()s a stale lock before removing it), so the name still means it.
+    // Only a lock someone holds means a live holder; where flock cannot be
+    // had at all, the holder is judged by the file alone.
     if (abandoned(fd)) {
-        free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        free = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         struct stat opened {
         };
         struct stat named {
@@ -465,26 +489,24 @@ TRegIniFile::TRegIniFile(const QString &keyPath) : m_path(keyFilePath(keyPath))
 
 std::int32_t TRegIniFile::ReadInteger(const QString &section, const QString &name, std::int32_t defaultValue) const
 {
-    QByteArray content = m_content;
-    if (content.startsWith(Utf8Bom))
-        content.remove(0, Utf8Bom.size());
-    const QList<Line> lines = splitLines(content);
-    const qsizetype header = findSection(lines, section);
-    if (header < 0)
+    const QByteArray content = withoutBom(m_content);
+    const std::optional<Line> header = findSection(content, section);
+    if (!header)
         return defaultValue;
-    const qsizetype end = sectionEnd(lines, header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const auto lineName = valueName(lines[i].text);
+    std::optional<std::int32_t> found;
+    forEachLineOfSection(content, *header, [&](const Line &line) {
+        const auto lineName = valueName(line.text);
         if (!lineName || !sameName(*lineName, name))
-            continue;
-        QByteArray text = lines[i].text.mid(lines[i].text.indexOf('=') + 1);
+            return true;
+        QByteArray text = line.text.mid(line.text.indexOf('=') + 1);
         // The stored text ends at its first zero byte.
         if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
             text.truncate(zero);
-        return readIntegerText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
-            .value_or(defaultValue);
-    }
-    return defaultValue;
+        found = readIntegerText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())))
+                    .value_or(defaultValue);
+        return false;
+    });
+    return found.value_or(defaultValue);
 }
 
 void TRegIniFile::WriteInteger(const QString &section, const QString &name, std::int32_t value)

@@ -24,10 +24,12 @@ const QString Section = QStringLiteral("Calvane");
 constexpr std::int32_t Default = -777;
 
 // A file of exactly `size` bytes that ends in the given Left value.
-QByteArray fileOfSize(qsizetype size, const QByteArray &left)
+// A file of `size` bytes: `filler` (one long comment line, or many empty
+// lines), then the section with its one value.
+QByteArray fileOfSize(qsizetype size, const QByteArray &left, char filler = ';')
 {
     const QByteArray tail = "\n[Calvane]\nLeft=" + left + "\n";
-    return QByteArray(size - tail.size(), ';') + tail;
+    return QByteArray(size - tail.size(), filler) + tail;
 }
 
 // The text of the failure of the write, or "<no failure>".
@@ -437,33 +439,37 @@ void TestRegIniFile::sizeBound_data()
 {
     // clang-format off
     QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<char>("filler");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("written");
     QTest::addColumn<QString>("failure");
 
     const qsizetype bound = settings::MaxKeyFileSize;
     QTest::addRow("at the bound: read and written")
-        << bound << 48 << 49 << QString();
+        << bound << ';' << 48 << 49 << QString();
+    QTest::addRow("at the bound in empty lines: read and written")
+        << bound << '\n' << 48 << 49 << QString();
     QTest::addRow("one byte over: defaults, not written")
-        << bound + 1 << Default << 49 << QStringLiteral("Failed to create key Calvane");
+        << bound + 1 << ';' << Default << 49 << QStringLiteral("Failed to create key Calvane");
     QTest::addRow("a write that would pass the bound fails")
-        << bound << 48 << 123456 << QStringLiteral("Failed to set data for 'Left'");
+        << bound << ';' << 48 << 123456 << QStringLiteral("Failed to set data for 'Left'");
     // clang-format on
 }
 
 void TestRegIniFile::sizeBound()
 {
     QFETCH(qsizetype, size);
+    QFETCH(char, filler);
     QFETCH(int, left);
     QFETCH(int, written);
     QFETCH(QString, failure);
-    const QByteArray content = fileOfSize(size, "48");
+    const QByteArray content = fileOfSize(size, "48", filler);
     writeFile(content);
     TRegIniFile registry(Key);
     QCOMPARE(registry.ReadInteger(Section, "Left", Default), left);
     if (failure.isEmpty()) {
         registry.WriteInteger(Section, "Left", written);
-        QCOMPARE(readFile(), fileOfSize(size, QByteArray::number(written)));
+        QCOMPARE(readFile(), fileOfSize(size, QByteArray::number(written), filler));
     } else {
         QCOMPARE(failureOf(registry, "Left", written), failure);
         QCOMPARE(readFile(), content);
