@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "app/displaystart.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -20,6 +27,8 @@ constexpr QLatin1String NoPlatform("no Qt platform plugin could be initialized")
 // over, what Qt said, and the real standard error.
 struct HeldBack {
     QtMessageHandler previousHandler = nullptr;
+    // Qt may report from any of its threads.
+    QMutex messagesMutex;
     QStringList messages;
     int realStderr = -1;
     int heldStderr = -1;
@@ -44,6 +53,61 @@ void writeAll(int fd, const char *data, std::size_t size)
     }
 }
 
+// Signals that end the program while it starts: what was held back is
+// written out first, so that the report of a crash is not lost with it.
+constexpr std::array FatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+std::array<struct sigaction, FatalSignals.size()> previousActions{};
+
+// Writes what was held back to the real standard error and makes that the
+// standard error again; only calls that are safe in a signal handler.
+void replayHeldBackNow()
+{
+    // Once: a sanitizer's handler that a signal goes on to ends with its own call.
+    static volatile std::sig_atomic_t replayed = 0;
+    const HeldBack &held = heldBack();
+    if (replayed || held.realStderr < 0 || ::dup2(held.realStderr, STDERR_FILENO) < 0)
+        return;
+    replayed = 1;
+    if (::lseek(held.heldStderr, 0, SEEK_SET) != 0)
+        return;
+    char buffer[4096];
+    ssize_t size = 0;
+    while ((size = ::read(held.heldStderr, buffer, sizeof buffer)) > 0)
+        writeAll(STDERR_FILENO, buffer, std::size_t(size));
+}
+
+void onFatalSignal(int signal)
+{
+    replayHeldBackNow();
+    // The handler that was there before (the default, or a sanitizer's)
+    // deals with the signal as it would have.
+    for (std::size_t i = 0; i < FatalSignals.size(); ++i) {
+        if (FatalSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+void watchFatalSignals(bool watch)
+{
+    for (std::size_t i = 0; i < FatalSignals.size(); ++i) {
+        if (watch) {
+            struct sigaction action {
+            };
+            action.sa_handler = onFatalSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND;
+            ::sigaction(FatalSignals[i], &action, &previousActions[i]);
+        } else {
+            ::sigaction(FatalSignals[i], &previousActions[i], nullptr);
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's report ends the program without a signal.
+    __sanitizer_set_death_callback(watch ? replayHeldBackNow : nullptr);
+#endif
+}
+
 // Puts the real standard error back, and with `replay` writes to it what
 // was held back meanwhile.
 void giveBackStderr(bool replay)
@@ -51,6 +115,7 @@ void giveBackStderr(bool replay)
     HeldBack &held = heldBack();
     if (held.realStderr < 0)
         return;
+    watchFatalSignals(false);
     ::dup2(held.realStderr, STDERR_FILENO);
     if (replay && ::lseek(held.heldStderr, 0, SEEK_SET) == 0) {
         char buffer[4096];
@@ -74,7 +139,10 @@ void passOn(QtMsgType type, const QMessageLogContext &context, const QString &te
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     HeldBack &held = heldBack();
-    held.messages << text;
+    {
+        const QMutexLocker locker(&held.messagesMutex);
+        held.messages << text;
+    }
     if (type != QtFatalMsg) {
         passOn(type, context, text);
         return;
@@ -86,7 +154,12 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         return;
     }
     giveBackStderr(false);
-    const QByteArray line = displayFailureLine(held.messages, qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+    QStringList messages;
+    {
+        const QMutexLocker locker(&held.messagesMutex);
+        messages = held.messages;
+    }
+    const QByteArray line = displayFailureLine(messages, qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
     writeAll(STDERR_FILENO, line.constData(), std::size_t(line.size()));
     std::_Exit(1);
 }
@@ -104,6 +177,7 @@ DisplayStartGuard::DisplayStartGuard()
     if (real >= 0 && ::dup2(memory, STDERR_FILENO) >= 0) {
         held.realStderr = real;
         held.heldStderr = memory;
+        watchFatalSignals(true);
     } else {
         if (real >= 0)
             ::close(real);

@@ -3,6 +3,12 @@
 
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The one line said when no window system could be started, from what Qt
 // said while it tried and the display variables.
 class TestDisplayStart : public QObject
@@ -12,6 +18,8 @@ class TestDisplayStart : public QObject
 private slots:
     void failureLine_data();
     void failureLine();
+    void crashWhileStartingKeepsWhatWasSaid_data();
+    void crashWhileStartingKeepsWhatWasSaid();
 };
 
 void TestDisplayStart::failureLine_data()
@@ -64,6 +72,53 @@ void TestDisplayStart::failureLine()
     QFETCH(QByteArray, waylandDisplay);
     QFETCH(QByteArray, line);
     QCOMPARE(displayFailureLine(messages, display, waylandDisplay), line);
+}
+
+void TestDisplayStart::crashWhileStartingKeepsWhatWasSaid_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("segmentation fault") << SIGSEGV;
+    QTest::newRow("abort") << SIGABRT;
+}
+
+// A program that dies while the guard holds standard error back (a crash in
+// a platform plugin, a sanitizer's report) still leaves what it said, and
+// dies of the same signal.
+void TestDisplayStart::crashWhileStartingKeepsWhatWasSaid()
+{
+    QFETCH(int, signal);
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        DisplayStartGuard guard;
+        const char said[] = "said before the crash\n";
+        if (::write(STDERR_FILENO, said, sizeof said - 1) < 0)
+            std::_Exit(3);
+        ::raise(signal);
+        std::_Exit(4);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray output;
+    char buffer[256];
+    ssize_t size = 0;
+    while ((size = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, size);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own handler reports the signal and decides how it ends.
+    QVERIFY2(WIFSIGNALED(status) || WEXITSTATUS(status) == 1, qPrintable(QStringLiteral("status %1").arg(status)));
+#else
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("status %1").arg(status)));
+    QCOMPARE(WTERMSIG(status), signal);
+#endif
+    QVERIFY2(output.contains("said before the crash"), output.constData());
 }
 
 QTEST_APPLESS_MAIN(TestDisplayStart)
