@@ -79,6 +79,10 @@ test_packages=(
 packages=("${run_packages[@]}")
 [[ "$mode" == test ]] && packages+=("${test_packages[@]}")
 
+# What needs root runs through sudo for any other user.
+as_root=()
+[[ $(id -u) -ne 0 ]] && as_root=(sudo)
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -88,10 +92,6 @@ done
 
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    as_root=()
-    if [[ $(id -u) -ne 0 ]]; then
-        as_root=(sudo)
-    fi
     "${as_root[@]}" apt-get update -q
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${missing[@]}"
@@ -149,11 +149,9 @@ if [[ "${CI:-}" == true ]]; then
     # binaries are not hardened or not stripped as Debian's are.
     tests/install/check-package.sh "$package" "$debug_package"
     # In a minimal Debian 12, with its Depends alone.
-    tests/install/check-minimal-install.sh "$package" "$build_dir/tests/mainwindow/tst_textsfit"
+    "${as_root[@]}" tests/install/check-minimal-install.sh "$package" "$build_dir/tests/mainwindow/tst_textsfit"
     # The same commit built again elsewhere gives the same packages.
     packaging/check-reproducible.sh "$build_dir" -DCALVANE_WERROR=$werror
-    as_root=()
-    [[ $(id -u) -ne 0 ]] && as_root=(sudo)
     # With its Depends alone, as "--no-install-recommends" installs it.
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$package"
     tests/e2e/run-accessibility-test.sh /usr/bin/calvane

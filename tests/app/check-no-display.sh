@@ -51,8 +51,17 @@ expect "a platform that does not exist" \
     "calvane: cannot start: Qt's platform plugin \"no-such-platform\" is not installed." \
     QT_QPA_PLATFORM=no-such-platform
 
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash "$setup_script" run > "$work/out" 2> "$work/err" < /dev/null
+# Should the set-up script go on regardless, it installs and builds nothing:
+# what it would run first answers with a failure the test reports.
+mkdir "$work/stubs"
+for command in apt-get sudo cmake; do
+    printf '#!/bin/sh\necho "%s ran" >> "%s/ran"\nexit 1\n' "$command" "$work" > "$work/stubs/$command"
+    chmod +x "$work/stubs/$command"
+done
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$work/stubs:$PATH" CALVANE_BUILD_DIR="$work/build" \
+    bash "$setup_script" run > "$work/out" 2> "$work/err" < /dev/null
 code=$?
+[ -e "$work/ran" ] && fail "setup.sh run went on without a display: $(cat "$work/ran")"
 [ $code -eq 1 ] || fail "setup.sh run exits $code"
 [ "$(cat "$work/err")" = "calvane: cannot open a display: none is set. $how" ] \
     || fail "setup.sh run says: $(cat "$work/err")"

@@ -45,7 +45,11 @@ inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-rec
     fail "the package does not install with its Depends alone"
 }
 
-[[ "$(inside calvane --version)" == "calvane 4.3" ]] || fail "calvane --version: $(inside calvane --version 2>&1)"
+# The version it answers is the package's (which may add a patch level).
+version=$(inside calvane --version) || fail "calvane --version failed: $version"
+package_version=$(dpkg-deb -f "$package" Version)
+[[ $version =~ ^calvane\ ([0-9][0-9.]*)$ && $package_version == "${BASH_REMATCH[1]}"* ]] \
+    || fail "calvane --version says \"$version\" for the package's version $package_version"
 
 said=$(inside calvane 2>&1 > /dev/null) && fail "calvane started without a display"
 code=$(inside sh -c 'calvane > /dev/null 2>&1; echo $?')
