@@ -2,6 +2,7 @@
 #include "controls/accessibility.h"
 
 #include "controls/announcer.h"
+#include "controls/textaccessible.h"
 #include "controls/tpagecontrol.h"
 
 #include <QAccessibleWidget>
@@ -188,6 +189,8 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     if (qobject_cast<Announcer *>(widget->parent()))
         return new QAccessibleWidget(widget, QAccessible::Notification);
+    if (QAccessibleInterface *text = textAccessibleFor(widget))
+        return text;
     return nullptr;
 }
 
