@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/textaccessible.h"
 
+#include "controls/readingcaret.h"
 #include "controls/textboundaries.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -213,96 +214,6 @@ private:
         return QRect(contents.left() + 2, contents.top() + (contents.height() - height + 1) / 2, contents.width() - 4,
                      height);
     }
-};
-
-// The line a screen reader reads in a read-only multi-line box that the
-// keyboard can reach but that has no caret of its own: Up and Down step it
-// one shown line and the reader is told, while the box scrolls as it
-// always has; the paging keys put it on the first line shown.
-class ReadingCaret : public QObject
-{
-public:
-    ReadingCaret(QAbstractScrollArea *box, std::function<QList<int>()> lineStarts, std::function<int()> firstShown,
-                 std::function<bool(int)> isShown)
-        : QObject(box), m_box(box), m_lineStarts(std::move(lineStarts)), m_firstShown(std::move(firstShown)),
-          m_isShown(std::move(isShown))
-    {
-        box->installEventFilter(this);
-    }
-
-    static ReadingCaret *of(const QWidget *box)
-    {
-        for (QObject *child : box->children()) {
-            if (auto *caret = dynamic_cast<ReadingCaret *>(child))
-                return caret;
-        }
-        return nullptr;
-    }
-
-    int offset() const { return m_offset; }
-    void moveTo(int offset)
-    {
-        if (offset == m_offset)
-            return;
-        m_offset = offset;
-        QAccessibleTextCursorEvent event(m_box, m_offset);
-        QAccessible::updateAccessibility(&event);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_box)
-            return false;
-        if (event->type() == QEvent::FocusIn && !m_isShown(m_offset)) {
-            m_offset = lineStartOf(m_firstShown());
-        } else if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-            if (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-                stepLine(key->key() == Qt::Key_Down ? 1 : -1);
-            } else if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown
-                       || ((modifiers & Qt::ControlModifier)
-                           && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))) {
-                // After the box has scrolled.
-                QMetaObject::invokeMethod(
-                    this, [this] { moveTo(lineStartOf(m_firstShown())); }, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    int lineStartOf(int offset) const
-    {
-        int start = 0;
-        for (int lineStart : m_lineStarts()) {
-            if (lineStart <= offset)
-                start = lineStart;
-        }
-        return start;
-    }
-
-    void stepLine(int step)
-    {
-        const QList<int> starts = m_lineStarts();
-        if (starts.isEmpty())
-            return;
-        // A line scrolled away by the mouse is left for the first one shown.
-        const int from = m_isShown(m_offset) ? m_offset : lineStartOf(m_firstShown());
-        qsizetype line = 0;
-        while (line + 1 < starts.size() && starts[line + 1] <= from)
-            ++line;
-        m_offset = from;
-        const qsizetype next = std::clamp<qsizetype>(line + step, 0, starts.size() - 1);
-        moveTo(starts[next]);
-    }
-
-    QAbstractScrollArea *m_box;
-    std::function<QList<int>()> m_lineStarts;
-    std::function<int()> m_firstShown;
-    std::function<bool(int)> m_isShown;
-    int m_offset = 0;
 };
 
 // A multi-line box (`Edit` is QPlainTextEdit or QTextEdit): offsets are the
