@@ -375,8 +375,16 @@ public:
     // frame breaks are line breaks.
     static QString shownText(const Edit *edit)
     {
-        QString text = edit->document()->toRawText();
-        text.truncate(edit->document()->characterCount() - 1);
+        const QTextDocument *document = edit->document();
+        const int count = document->characterCount() - 1;
+        QString text = document->toRawText();
+        if (text.size() >= count) {
+            text.truncate(count);
+        } else {
+            text.clear();
+            for (int position = 0; position < count; ++position)
+                text.append(document->characterAt(position));
+        }
         for (QChar &c : text) {
             const char16_t code = c.unicode();
             if (code == QChar::ParagraphSeparator || code == QChar::LineSeparator || code == 0xfdd0 || code == 0xfdd1)
