@@ -181,6 +181,22 @@ def main():
             typed(digit)
             spoken_once(orca, result, orca.wait_for_speech(result))
 
+        # Word by word through the input box, as Orca users move: Orca asks
+        # for the word at the caret, the text's end included, and the
+        # program goes on answering.
+        # Control is held down over the arrow's press and release, as a hand
+        # does: Orca tells word from character moves by the keys down when the
+        # caret's move reaches it.
+        for arrow in ("Left", "Right"):
+            subprocess.run(["xdotool", "keydown", "Control_L", "key", arrow], check=True)
+            orca.wait_for_speech("10")
+            subprocess.run(["xdotool", "keyup", "Control_L"], check=True)
+        orca.settle()
+        typed("0")
+        spoken_once(orca, "2540", orca.wait_for_speech("2540"))
+        key("BackSpace")
+        spoken_once(orca, "254", orca.wait_for_speech("254"))
+
         # A keyboard selection is said once the focus leaves its group.
         key("Tab")
         orca.wait_for_speech("Inches to Millimeters", whole=False)
@@ -218,7 +234,10 @@ def main():
             process.kill()
         orca.stop()
         manager.terminate()
-        shutil.rmtree(home, ignore_errors=True)
+        if os.environ.get("CALVANE_E2E_KEEP"):
+            log(f"kept Orca's home and debug log in {home}")
+        else:
+            shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
