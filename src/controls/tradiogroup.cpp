@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -34,7 +35,19 @@ QStyle *groupButtonStyle()
     return style;
 }
 
+bool isArrow(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
+QPoint globalCentre(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
 } // namespace
+
+bool TRadioGroup::s_arrowMove = false;
 
 void TGroupButton::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -49,6 +62,31 @@ void TGroupButton::focusInEvent(QFocusEvent *event)
         group->updateTabStops();
 }
 
+void TGroupButton::keyPressEvent(QKeyEvent *event)
+{
+    auto *group = qobject_cast<TRadioGroup *>(parentWidget());
+    if (!group || !isArrow(event->key())) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    // Inside the group Qt moves as ever, selecting the next item when the
+    // focus was on the selected one.
+    const bool wasChecked = isChecked();
+    QRadioButton::keyPressEvent(event);
+    if (!hasFocus()) {
+        // From an item that has the focus unselected (the page's first item
+        // while nothing of the page is selected) the arrow selects too.
+        auto *now = qobject_cast<TGroupButton *>(QApplication::focusWidget());
+        if (!wasChecked && now && now->parentWidget() == group && !now->isChecked())
+            now->click();
+        return;
+    }
+    if (TGroupButton *target = group->neighbour(this, event->key())) {
+        event->accept();
+        TRadioGroup::arrowTo(target, event->key());
+    }
+}
+
 TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent)
     : TGroupBox(caption, parent), m_group(new QButtonGroup(this)), m_columns(columns)
 {
@@ -58,10 +96,10 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int c
         button->setStyle(groupButtonStyle());
         m_group->addButton(button, i);
         m_buttons.append(button);
-        updateTabStop(button);
     }
-    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        updateTabStop(m_buttons[id]);
+    updateTabStops();
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        updateTabStops();
         if (checked)
             emit clicked(this);
     });
@@ -83,26 +121,96 @@ void TRadioGroup::clearSelection()
     m_group->setExclusive(false);
     checked->setChecked(false);
     m_group->setExclusive(true);
-    updateTabStop(static_cast<TGroupButton *>(checked));
+    updateTabStops();
+}
+
+QList<TRadioGroup *> TRadioGroup::pageGroups() const
+{
+    if (!parentWidget())
+        return {const_cast<TRadioGroup *>(this)};
+    return parentWidget()->findChildren<TRadioGroup *>(Qt::FindDirectChildrenOnly);
 }
 
 void TRadioGroup::updateTabStops()
 {
-    for (TGroupButton *button : std::as_const(m_buttons))
-        updateTabStop(button);
+    const QList<TRadioGroup *> groups = pageGroups();
+    bool pageHasSelection = false;
+    for (TRadioGroup *group : groups) {
+        for (TGroupButton *button : std::as_const(group->m_buttons)) {
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+            pageHasSelection = pageHasSelection || button->isChecked();
+        }
+    }
+    // Without a selection Tab would pass the page by; its first item takes it.
+    if (!pageHasSelection) {
+        for (TRadioGroup *group : groups) {
+            if (!group->m_buttons.isEmpty()) {
+                group->m_buttons.first()->setFocusPolicy(Qt::StrongFocus);
+                break;
+            }
+        }
+    }
 }
 
-void TRadioGroup::updateTabStop(TGroupButton *button)
+TGroupButton *TRadioGroup::neighbour(TGroupButton *from, int key) const
 {
-    button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    const QList<TRadioGroup *> groups = pageGroups();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // The items of the page one after the other, group by group.
+        QList<TGroupButton *> items;
+        for (TRadioGroup *group : groups)
+            items.append(group->m_buttons);
+        const qsizetype at = items.indexOf(from) + (key == Qt::Key_Down ? 1 : -1);
+        return at >= 0 && at < items.size() && items[at] != from ? items[at] : nullptr;
+    }
+    // The nearest item of another group that way; one level with `from`
+    // comes before one above or below it, as Qt does inside a group.
+    const QRect target(from->mapToGlobal(QPoint(0, 0)), from->size());
+    const QPoint goal = target.center();
+    TGroupButton *best = nullptr;
+    qint64 bestScore = 0;
+    for (TRadioGroup *group : groups) {
+        if (group == this || !group->isVisible() || !group->isEnabled())
+            continue;
+        for (TGroupButton *button : std::as_const(group->m_buttons)) {
+            const QPoint p = globalCentre(button);
+            if (key == Qt::Key_Right ? p.x() <= goal.x() : p.x() >= goal.x())
+                continue;
+            const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            const qint64 dx = qAbs(p.x() - goal.x());
+            const qint64 dy = qAbs(p.y() - goal.y());
+            const bool level = rect.top() < target.bottom() && target.top() < rect.bottom();
+            const qint64 score = level ? (dx << 16) + dy : (qint64(1) << 40) + dx * dx + dy * dy;
+            if (!best || score < bestScore) {
+                best = button;
+                bestScore = score;
+            }
+        }
+    }
+    return best;
+}
+
+void TRadioGroup::arrowTo(TGroupButton *target, int key)
+{
+    // The focus stays among the page's items: the group left raises no exit.
+    s_arrowMove = true;
+    if (!target->isChecked())
+        target->click();
+    target->setFocus(key == Qt::Key_Up || key == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    s_arrowMove = false;
 }
 
 void TRadioGroup::onFocusChanged(QWidget *old, QWidget *now)
 {
     // Deactivation of the window (now == nullptr) or a move to another
-    // window is not an exit from the group.
-    if (old && now && isAncestorOf(old) && !isAncestorOf(now) && now->window() == window())
-        emit exited(this);
+    // window is not an exit from the group. Nor is leaving a group with
+    // nothing selected (the page's first item, reached by Tab while the
+    // page holds no selection): no choice was made there, and the focus
+    // goes on along the page's tab order.
+    if (s_arrowMove || itemIndex() < 0 || !old || !now || !isAncestorOf(old) || isAncestorOf(now)
+        || now->window() != window())
+        return;
+    emit exited(this);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent *event)

@@ -26,12 +26,23 @@ protected:
     // focus, even unselected (a right click gives it the focus); the group
     // puts the tab stop back on its selected item.
     void focusInEvent(QFocusEvent *event) override;
+    // The arrows go on from a group's edge into the neighbouring group of
+    // the page, and select the item they come to.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A framed group of radio buttons laid out in columns. `clicked` is raised
 // whenever one of its items becomes selected (by the user or the program);
 // `exited` when the keyboard focus leaves the group for another control of
-// the same window. Only the selected item's button is a tab stop.
+// the same window while the group holds the selection, other than by an
+// arrow key into a neighbouring group.
+//
+// The groups that share a parent (a page) are one keyboard unit: only the
+// selected item's button is a tab stop, or, while no group of the page
+// holds the selection, the first item of the page's first group. Up and
+// Down walk every item of the page, group by group in their creation
+// (tab) order; Left and Right go to the nearest item that way, in the
+// group or a neighbouring one. An arrow selects the item it comes to.
 class TRadioGroup : public TGroupBox
 {
     Q_OBJECT
@@ -56,8 +67,16 @@ private:
     void arrangeButtons();
     void fitCaption(TGroupButton *button);
     void onFocusChanged(QWidget *old, QWidget *now);
+    // The groups of this group's page, in their tab order.
+    QList<TRadioGroup *> pageGroups() const;
     void updateTabStops();
-    static void updateTabStop(TGroupButton *button);
+    // Where an arrow key goes on from `from`, an item of this group, once
+    // the group itself has no item that way; null when the page has none.
+    TGroupButton *neighbour(TGroupButton *from, int key) const;
+    static void arrowTo(TGroupButton *target, int key);
+
+    // Set while an arrow key moves the focus from one group to another.
+    static bool s_arrowMove;
 
     QButtonGroup *m_group;
     QList<TGroupButton *> m_buttons;

@@ -172,11 +172,14 @@ void TestReferencePanels::pressInTextFocusesInput()
 
 void TestReferencePanels::eniacTextIsEditableByKeyboard()
 {
-    // No group on this page has a selection, so none is a tab stop: Tab
-    // from the input box comes to the text.
+    // No group on this page has a selection: Tab from the input box comes
+    // to the first item of the first group, and from there, in the page's
+    // tab order, to the text.
     showPage(4);
     QVERIFY(input()->hasFocus());
     QTest::keyClick(input(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<TRadioGroup *>("VelocityFrom")->buttons().first());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QPlainTextEdit *eniac = memo("Memo3");
     QCOMPARE(QApplication::focusWidget(), eniac);
     QVERIFY(!eniac->isReadOnly());
