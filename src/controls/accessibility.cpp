@@ -2,6 +2,7 @@
 #include "controls/accessibility.h"
 
 #include "controls/announcer.h"
+#include "controls/checkitemaccessible.h"
 #include "controls/textaccessible.h"
 #include "controls/tpagecontrol.h"
 
@@ -178,6 +179,8 @@ private:
 
 QAccessibleInterface *accessibleFor(const QString &, QObject *object)
 {
+    if (QAccessibleInterface *checkItem = checkItemAccessible(object))
+        return checkItem;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);

@@ -4,9 +4,9 @@
 namespace controls {
 
 // Tells screen readers what the program's own controls are: the page
-// control is a page tab list whose tabs hold their pages, and the
-// announcer a status area holding a notification. Call it once the
-// application object exists.
+// control is a page tab list whose tabs hold their pages, the announcer
+// a status area holding a notification, and the items of a menu of check
+// items check boxes. Call it once the application object exists.
 void installAccessibility();
 
 } // namespace controls

@@ -10,6 +10,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
+
 namespace {
 
 // The classic toolkit sets a radio button's caption closer to its circle;
@@ -124,11 +126,24 @@ void TRadioGroup::clearSelection()
     updateTabStops();
 }
 
+// In reading order: row by row from the top, each row from the left; a
+// group that starts above the bottom of a row's first group is in its row.
 QList<TRadioGroup *> TRadioGroup::pageGroups() const
 {
     if (!parentWidget())
         return {const_cast<TRadioGroup *>(this)};
-    return parentWidget()->findChildren<TRadioGroup *>(Qt::FindDirectChildrenOnly);
+    QList<TRadioGroup *> groups = parentWidget()->findChildren<TRadioGroup *>(Qt::FindDirectChildrenOnly);
+    std::ranges::stable_sort(groups, {}, [](const TRadioGroup *group) { return group->y(); });
+    for (qsizetype row = 0; row < groups.size();) {
+        const int bottom = groups[row]->geometry().bottom();
+        qsizetype end = row + 1;
+        while (end < groups.size() && groups[end]->y() < bottom)
+            ++end;
+        std::stable_sort(groups.begin() + row, groups.begin() + end,
+                         [](const TRadioGroup *a, const TRadioGroup *b) { return a->x() < b->x(); });
+        row = end;
+    }
+    return groups;
 }
 
 void TRadioGroup::updateTabStops()
@@ -160,11 +175,11 @@ TGroupButton *TRadioGroup::neighbour(TGroupButton *from, int key) const
         QList<TGroupButton *> items;
         for (TRadioGroup *group : groups)
             items.append(group->m_buttons);
-        const qsizetype at = items.indexOf(from) + (key == Qt::Key_Down ? 1 : -1);
-        return at >= 0 && at < items.size() && items[at] != from ? items[at] : nullptr;
+        const qsizetype here = items.indexOf(from);
+        const qsizetype at = here + (key == Qt::Key_Down ? 1 : -1);
+        return here >= 0 && at >= 0 && at < items.size() ? items[at] : nullptr;
     }
-    // The nearest item of another group that way; one level with `from`
-    // comes before one above or below it, as Qt does inside a group.
+    // The nearest item of another group that way, level with `from`.
     const QRect target(from->mapToGlobal(QPoint(0, 0)), from->size());
     const QPoint goal = target.center();
     TGroupButton *best = nullptr;
@@ -179,8 +194,9 @@ TGroupButton *TRadioGroup::neighbour(TGroupButton *from, int key) const
             const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
             const qint64 dx = qAbs(p.x() - goal.x());
             const qint64 dy = qAbs(p.y() - goal.y());
-            const bool level = rect.top() < target.bottom() && target.top() < rect.bottom();
-            const qint64 score = level ? (dx << 16) + dy : (qint64(1) << 40) + dx * dx + dy * dy;
+            if (rect.top() >= target.bottom() || target.top() >= rect.bottom())
+                continue;
+            const qint64 score = (dx << 16) + dy;
             if (!best || score < bestScore) {
                 best = button;
                 bestScore = score;
@@ -213,10 +229,18 @@ void TRadioGroup::onFocusChanged(QWidget *old, QWidget *now)
     emit exited(this);
 }
 
+// Where the groups stand decides which of the page's groups comes first.
+void TRadioGroup::moveEvent(QMoveEvent *event)
+{
+    TGroupBox::moveEvent(event);
+    updateTabStops();
+}
+
 void TRadioGroup::resizeEvent(QResizeEvent *event)
 {
     TGroupBox::resizeEvent(event);
     arrangeButtons();
+    updateTabStops();
 }
 
 // Items share the space below the caption evenly, column by column.

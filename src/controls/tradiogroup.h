@@ -40,9 +40,10 @@ protected:
 // The groups that share a parent (a page) are one keyboard unit: only the
 // selected item's button is a tab stop, or, while no group of the page
 // holds the selection, the first item of the page's first group. Up and
-// Down walk every item of the page, group by group in their creation
-// (tab) order; Left and Right go to the nearest item that way, in the
-// group or a neighbouring one. An arrow selects the item it comes to.
+// Down walk every item of the page, group by group in reading order (row
+// by row, each from the left); Left and Right go to the nearest item that
+// way, in the group or, level with it, in the group beside. An arrow
+// selects the item it comes to.
 class TRadioGroup : public TGroupBox
 {
     Q_OBJECT
@@ -59,6 +60,7 @@ signals:
     void exited(TRadioGroup *sender);
 
 protected:
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -67,7 +69,7 @@ private:
     void arrangeButtons();
     void fitCaption(TGroupButton *button);
     void onFocusChanged(QWidget *old, QWidget *now);
-    // The groups of this group's page, in their tab order.
+    // The groups of this group's page, in the order they are read.
     QList<TRadioGroup *> pageGroups() const;
     void updateTabStops();
     // Where an arrow key goes on from `from`, an item of this group, once

@@ -3,6 +3,7 @@
 
 #include "controls/announcer.h"
 #include "controls/appearance.h"
+#include "controls/checkitemmenu.h"
 #include "controls/messagebox.h"
 #include "controls/placement.h"
 #include "controls/tedit.h"
@@ -337,7 +338,9 @@ void TPagesDlg::buildMenu()
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
 
-    Defaults1 = bar->addMenu(QStringLiteral("&Settings"));
+    // Its items all carry ticks: screen readers are told they are check items.
+    Defaults1 = new controls::CheckItemMenu(QStringLiteral("&Settings"), bar);
+    bar->addMenu(Defaults1);
     Defaults1->setObjectName(QStringLiteral("Defaults1"));
     // The items carry tick marks that only the handlers set: each click
     // first undoes the tick change Qt makes by itself.
