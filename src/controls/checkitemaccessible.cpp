@@ -14,8 +14,7 @@ namespace controls {
 
 namespace {
 
-// The caption without its mnemonic marks ("&&" is a literal "&") and
-// without the spaces that indent it in the menu.
+// The caption without its mnemonic marks ("&&" is a literal "&").
 QString spokenCaption(const QString &caption)
 {
     QString spoken;
@@ -26,7 +25,7 @@ QString spokenCaption(const QString &caption)
         }
         spoken += caption[i];
     }
-    return spoken.trimmed();
+    return spoken;
 }
 
 CheckItemMenu *menuOf(const QAction *action)
@@ -124,8 +123,8 @@ private:
     QPointer<QAction> m_action;
 };
 
-// The menu: a popup menu named by its title, its items its children; the
-// item of the menu bar that opens it is its parent.
+// The menu: a popup menu, its items its children; the item of the menu
+// bar that opens it is its parent.
 class CheckItemMenuAccessible : public QAccessibleWidget
 {
 public:
@@ -163,13 +162,6 @@ public:
                 return barInterface->child(int(index));
         }
         return QAccessibleWidget::parent();
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        const QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty())
-            return spokenCaption(menu()->title());
-        return text;
     }
 
 private:

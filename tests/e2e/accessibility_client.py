@@ -11,7 +11,7 @@ import time
 
 import pyatspi
 
-from calvane_e2e import MENU_ROLES, choose_exit, find, log, main_window, text_of, wait_for
+from calvane_e2e import MENU_ROLES, choose_exit, fail, find, log, main_window, text_of, wait_for
 
 
 def click(node):
@@ -54,8 +54,18 @@ def main():
     settings = wait_for("the Settings menu", lambda: find(window, MENU_ROLES, "Settings"))
     click(settings)
     two = wait_for("\"  2 decimal places\"", lambda: find(settings, MENU_ROLES, "  2 decimal places"))
+    # The Settings items are check boxes of their menu, with their tick.
+    if two.getRole() != pyatspi.ROLE_CHECK_BOX:
+        fail(f"\"  2 decimal places\" is a {two.getRoleName()}, not a check box")
+    if two.getIndexInParent() != 2 or two.parent.getChildAtIndex(2) != two:
+        fail(f"\"  2 decimal places\" stands at {two.getIndexInParent()} of its menu, not 2")
+    # (Qt 6.4 does not pass the checkable state on; the role says it.)
+    if two.getState().contains(pyatspi.STATE_CHECKED):
+        fail("\"  2 decimal places\" is ticked before it is chosen")
+    log("ok: \"  2 decimal places\" is an unticked check box of the Settings menu")
     two.queryAction().doAction(0)
     expect("the result", lambda: text_of(result_box), "3.66")
+    expect("the tick of \"  2 decimal places\"", lambda: two.getState().contains(pyatspi.STATE_CHECKED), True)
     wait_for("the announcement of 3.66", lambda: find(window, pyatspi.ROLE_NOTIFICATION, "3.66"))
     log("ok: a notification says '3.66'")
 

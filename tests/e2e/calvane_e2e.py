@@ -12,7 +12,8 @@ import pyatspi
 from gi.repository import GLib
 
 TITLE = "Calvane v4.3"
-MENU_ROLES = (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+# The Settings items are check boxes of their menu.
+MENU_ROLES = (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_CHECK_BOX)
 SETTINGS_VALUES = ("Decimal Number", "Left", "Top", "Center", "StayOnTop")
 
 

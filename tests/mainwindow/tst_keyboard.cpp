@@ -388,12 +388,12 @@ void TestKeyboard::settingsItemsAreCheckItems_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("name");
     QTest::addRow("no decimal place") << "DP0"
-                                      << "No Decimal place";
+                                      << "  No Decimal place";
     QTest::addRow("1 decimal place") << "DP1"
-                                     << "1 decimal place";
+                                     << "  1 decimal place";
     for (int i = 2; i <= 9; ++i)
         QTest::addRow("%d decimal places", i)
-            << QStringLiteral("DP%1").arg(i) << QStringLiteral("%1 decimal places").arg(i);
+            << QStringLiteral("DP%1").arg(i) << QStringLiteral("  %1 decimal places").arg(i);
     QTest::addRow("10 decimal places") << "DP10"
                                        << "10 decmial places";
     QTest::addRow("Display on Screen Center") << "CenteronScreen"
