@@ -133,14 +133,13 @@ QList<TRadioGroup *> TRadioGroup::pageGroups() const
     if (!parentWidget())
         return {const_cast<TRadioGroup *>(this)};
     QList<TRadioGroup *> groups = parentWidget()->findChildren<TRadioGroup *>(Qt::FindDirectChildrenOnly);
-    std::ranges::stable_sort(groups, {}, [](const TRadioGroup *group) { return group->y(); });
+    std::ranges::stable_sort(groups, {}, &QWidget::y);
     for (qsizetype row = 0; row < groups.size();) {
         const int bottom = groups[row]->geometry().bottom();
         qsizetype end = row + 1;
         while (end < groups.size() && groups[end]->y() < bottom)
             ++end;
-        std::stable_sort(groups.begin() + row, groups.begin() + end,
-                         [](const TRadioGroup *a, const TRadioGroup *b) { return a->x() < b->x(); });
+        std::ranges::stable_sort(groups.begin() + row, groups.begin() + end, {}, &QWidget::x);
         row = end;
     }
     return groups;
