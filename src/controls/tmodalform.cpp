@@ -7,6 +7,7 @@ void TModalForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        reject();
         return;
     }
     QDialog::keyPressEvent(event);

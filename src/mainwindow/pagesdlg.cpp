@@ -177,6 +177,7 @@ void TPagesDlg::buildFrame()
 
     updateCheck = new UpdateCheck(this);
     connect(updateCheck, &UpdateCheck::messageWindowClosed, this, &TPagesDlg::FormActivate);
+    connect(updateCheck, &UpdateCheck::returnedToMainWindow, this, &TPagesDlg::takeFocusBack);
     announcer = new controls::Announcer(client);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -580,12 +581,26 @@ void TPagesDlg::Help1Click()
 {
     helpForm()->move(pos());
     helpForm()->exec();
+    takeFocusBack();
 }
 
 void TPagesDlg::KnowClick()
 {
     aboutBox()->move(x() + 162, y() + 72);
     aboutBox()->exec();
+    takeFocusBack();
+}
+
+// Back from another window of the program, the window comes to the front
+// with the focus in the input box, where typing works: also where no window
+// manager hands the focus back, and after a command chosen with the keyboard
+// from the menu bar, which does not take the focus back from a window that
+// the command opened and so would keep it, with nothing on it to show.
+void TPagesDlg::takeFocusBack()
+{
+    activateWindow();
+    // The window coming back, not an entry into the box: nothing is recomputed.
+    MemoInput->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TPagesDlg::Exit1Click()

@@ -93,6 +93,7 @@ private:
 
     void Help1Click();
     void Checkforupdates1Click();
+    void takeFocusBack();
     void onFocusWindowChanged(QWindow *now);
 
     QWidget *Panel2 = nullptr;

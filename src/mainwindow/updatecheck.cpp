@@ -98,6 +98,7 @@ void UpdateCheck::run()
     TmxWebUpdate *check = component();
     if (!check) {
         mxWebUpdate1DownloadError();
+        emit returnedToMainWindow();
         return;
     }
     // A second check chosen while one runs is ignored by the component, and
@@ -112,6 +113,7 @@ void UpdateCheck::run()
     // A cancelled check ends without an event: its windows close here.
     transferEnded();
     closeMessageWindow();
+    emit returnedToMainWindow();
 }
 
 Tform_Message *UpdateCheck::messageWindow()
@@ -175,6 +177,7 @@ void UpdateCheck::mxWebUpdate1GetClientFileName(QString &FileName)
 {
     controls::messageBox(controls::MessageKind::Information,
                          QStringLiteral("Update will be downloaded to %1").arg(FileName));
+    emit returnedToMainWindow();
 }
 
 void UpdateCheck::mxWebUpdate1AfterDownload(const QString &)

@@ -44,6 +44,10 @@ signals:
     // The message window closed and the focus went back to the main
     // window, as when any non-modal window of the program hands it back.
     void messageWindowClosed();
+    // The check's windows have closed and the main window is usable again:
+    // at the end of a check, and while the update file comes in after the
+    // notice of where it goes.
+    void returnedToMainWindow();
 
 private:
     void mxWebUpdate1BeforeGetInfo();

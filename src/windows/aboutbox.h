@@ -8,7 +8,8 @@ class TSpeedButton;
 class TPanel;
 
 // The photo window: a framed photograph with a short caption, shown
-// modally; nothing in it takes the keyboard focus.
+// modally; nothing in it takes the keyboard focus, so its OK is for the
+// mouse and Esc is the keyboard's way out.
 class TAboutBox : public TModalForm
 {
     Q_OBJECT

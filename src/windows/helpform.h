@@ -10,7 +10,7 @@ class TPanel;
 
 // The help window: a short text on how to use the converter, shown
 // modally; Enter closes it, also after a click in the text, which leaves
-// no caret or selection there.
+// no caret or selection there, and so does Esc.
 class THelpForm : public TModalForm
 {
     Q_OBJECT

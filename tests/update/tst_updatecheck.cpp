@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "controls/tedit.h"
 #include "controls/tradiogroup.h"
 #include "mainwindow/updatecheck.h"
 #include "openedlinks.h"
@@ -12,11 +13,13 @@
 #include "windows/form_message.h"
 #include "windows/frm_showinfoupdate.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -60,6 +63,8 @@ private slots:
     void progressWindowWaitsItsDelay();
     void checkWithoutItsModuleReportsTheDownloadError_data();
     void checkWithoutItsModuleReportsTheDownloadError();
+    void focusBackInTheInputBoxAfterEveryOutcome_data();
+    void focusBackInTheInputBoxAfterEveryOutcome();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -490,6 +495,137 @@ void TestUpdateCheck::checkWithoutItsModuleReportsTheDownloadError()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, DownloadError);
     QCOMPARE(server->requests().size(), 0);
+}
+
+void TestUpdateCheck::focusBackInTheInputBoxAfterEveryOutcome_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("last"); // the last box's text; empty: none
+    const QString noKey = QStringLiteral("This copy of Calvane has no update key, so it cannot check that an update "
+                                         "comes from its maker. Update it with your package manager or from "
+                                         "www.example.com/calvane.");
+    const QString question = QStringLiteral("Do you want to update your application now?");
+    const struct {
+        const char *outcome;
+        QString last;
+    } outcomes[] = {
+        {"not newer", NoUpdate},
+        {"no page values", DownloadError},
+        {"answered No", question},
+        {"information window cancelled", QString()},
+        {"download fails its check", DownloadError},
+        {"downloaded", Downloaded},
+        {"progress window cancelled", QString()},
+        {"no update key", noKey},
+    };
+    for (const char *how : {"keyboard", "mouse"}) {
+        for (const auto &row : outcomes)
+            QTest::addRow("%s, by %s", row.outcome, how) << QString::fromLatin1(row.outcome) << row.last;
+    }
+}
+
+// Whatever the check's end, and whether it was chosen and answered with the
+// keyboard or the mouse, the window is active again with the focus in the
+// input box, where typing works, and nothing else of the window changed:
+// the selection the message window's return made, the result as it was.
+// The boxes and windows are the real ones, and no window manager hands the
+// focus back here.
+void TestUpdateCheck::focusBackInTheInputBoxAfterEveryOutcome()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QString, last);
+    const bool byKeyboard = QByteArray(QTest::currentDataTag()).endsWith("keyboard");
+    auto *input = window->findChild<TEdit *>("MemoInput");
+    auto *result = window->findChild<QLineEdit *>("MemoOutput");
+    QMenuBar *bar = window->menuBar();
+
+    if (outcome == "no page values") {
+        server->route("/update.htm", {.status = "500 Internal Server Error", .body = "<html>Oops</html>"});
+    } else {
+        serveRelease(outcome == "not newer" ? "4.2" : "4.3");
+    }
+    if (outcome == "download fails its check")
+        server->route("/files/setup.sh.minisig", {.status = "404 Not Found", .body = ""});
+    if (outcome == "information window cancelled")
+        acceptInformation = false;
+    if (outcome == "no update key")
+        window->findChild<UpdateCheck *>("UpdateCheck")->component()->PublicKey.clear();
+    if (outcome == "progress window cancelled") {
+        TestHttpServer::Response slow{.body = Release};
+        slow.trickleMs = 5;
+        server->route("/files/setup.sh", slow);
+        window->findChild<UpdateCheck *>("UpdateCheck")->setProgressDelay(std::chrono::milliseconds(0));
+        whileProgressShown = [&](DownloadProgress *progress) {
+            if (byKeyboard) {
+                QVERIFY(QTest::qWaitForWindowActive(progress));
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(progress->findChild<QPushButton *>("Cancel"), Qt::LeftButton);
+            }
+        };
+    }
+    // While the file comes in, after the notice of where it goes, the
+    // window can be used.
+    QWidget *focusWhileFileComes = nullptr;
+    TestHttpServer::Response file{.body = Release};
+    file.onRequest = [&] { focusWhileFileComes = QApplication::focusWidget(); };
+    if (outcome == "downloaded" || outcome == "download fails its check")
+        server->route("/files/setup.sh", file);
+
+    // The real boxes, answered as a person would.
+    controls::setMessageBoxHandler(nullptr);
+    QStringList shown;
+    whileMessageShown = [&](QMessageBox *box) {
+        shown << box->text();
+        const bool yes = box->button(QMessageBox::Yes) && outcome != "answered No";
+        if (byKeyboard) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            // Enter takes the default button (OK, Yes); Esc answers No.
+            QTest::keyClick(box, box->button(QMessageBox::Yes) && !yes ? Qt::Key_Escape : Qt::Key_Return);
+        } else {
+            QTest::mouseClick(box->button(yes                            ? QMessageBox::Yes
+                                          : box->button(QMessageBox::No) ? QMessageBox::No
+                                                                         : QMessageBox::Ok),
+                              Qt::LeftButton);
+        }
+    };
+
+    QTest::keyClicks(input, "12");
+    QTest::mouseClick(window->findChild<TRadioGroup *>("LengthI2M")->buttons()[2], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), input);
+    const QString before = result->text();
+    QCOMPARE(before, QStringLiteral(" 4"));
+
+    QAction *command = window->findChild<QAction *>("Checkforupdates1");
+    if (byKeyboard) {
+        // Alt+S opens the Settings menu; Right goes on to the command on the bar.
+        QTest::keyClick(input, Qt::Key_S, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), command);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QTest::keyClick(bar, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(command).center());
+    }
+
+    if (last.isEmpty())
+        QVERIFY2(shown.isEmpty() || !shown.last().contains(DownloadError), qPrintable(shown.join('|')));
+    else
+        QVERIFY2(!shown.isEmpty() && shown.last().contains(last), qPrintable(shown.join('|')));
+    if (outcome == "downloaded" || outcome == "download fails its check")
+        QCOMPARE(focusWhileFileComes, input);
+    QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    QCOMPARE(QApplication::focusWidget(), input);
+    QVERIFY(QAccessible::queryAccessibleInterface(input)->state().focused);
+    // No item of the menu bar is left highlighted for the keyboard (the
+    // mouse's hover is its own).
+    if (byKeyboard)
+        QCOMPARE(bar->activeAction(), nullptr);
+    QCOMPARE(result->text(), before);
+    // Typing goes on in the box.
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    QCOMPARE(input->text(), QStringLiteral("120"));
 }
 
 CALVANE_TEST_MAIN(TestUpdateCheck, TApplication)

@@ -9,8 +9,10 @@
 #include "windows/form_message.h"
 #include "windows/helpform.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -34,8 +36,10 @@ private slots:
     void helpOpensAtMainCornerAndEnterCloses();
     void helpClosesWithEnterAfterClickInText();
     void photoWindowPlaceAndPicture();
-    void escapeDoesNotClose_data();
-    void escapeDoesNotClose();
+    void escapeClosesAsOkDoes_data();
+    void escapeClosesAsOkDoes();
+    void focusBackInTheInputBoxAfterEachWindow_data();
+    void focusBackInTheInputBoxAfterEachWindow();
     void helpShowsWithFocusOnOkEveryTime();
     void dragInHelpTextSelectsNothing();
     void helpTextTabMovesOnAndCentringStays();
@@ -151,9 +155,8 @@ void TestSecondaryWindows::helpOpensAtMainCornerAndEnterCloses()
                });
     QVERIFY(!helpForm->isVisible());
     QCOMPARE(helpForm->result(), int(QDialog::Rejected));
-    // Closing a modal window does not run the activation steps again. (No
-    // window manager hands the focus back here: the test does.)
-    window->activateWindow();
+    // The window takes the focus back, though no window manager hands it
+    // back here; closing a modal window does not run the activation steps.
     QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
     QVERIFY(!inchesToMillimetersSelected());
 }
@@ -196,19 +199,24 @@ void TestSecondaryWindows::photoWindowPlaceAndPicture()
     QVERIFY(!aboutBox->isVisible());
 }
 
-void TestSecondaryWindows::escapeDoesNotClose_data()
+void TestSecondaryWindows::escapeClosesAsOkDoes_data()
 {
     QTest::addColumn<QString>("which");
-    QTest::addRow("help") << "help";
-    QTest::addRow("photo") << "photo";
+    QTest::addColumn<bool>("inText"); // the help window's focus moved on to its text first
+    QTest::addRow("help, the focus on OK") << "help" << false;
+    QTest::addRow("help, the focus in the text") << "help" << true;
+    QTest::addRow("photo, where nothing takes the focus") << "photo" << false;
 }
 
-// These two windows close by their OK or the platform's close request only.
-void TestSecondaryWindows::escapeDoesNotClose()
+// Esc ends the showing as OK does: hidden, with the cancel result. The
+// photo window's OK is for the mouse only, so without Esc a keyboard would
+// be held there.
+void TestSecondaryWindows::escapeClosesAsOkDoes()
 {
     QFETCH(QString, which);
+    QFETCH(bool, inText);
     QDialog *dialog = which == "help" ? static_cast<QDialog *>(helpForm) : static_cast<QDialog *>(aboutBox);
-    bool stayedOpen = false;
+    bool closedByEscape = false;
     whileModal(
         [&] {
             if (which == "help")
@@ -218,13 +226,111 @@ void TestSecondaryWindows::escapeDoesNotClose()
         },
         [&] {
             QTRY_COMPARE(QApplication::activeWindow(), dialog);
+            if (inText) {
+                QTRY_VERIFY(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), helpForm->findChild<QTextEdit *>("Memo1"));
+            }
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
             QTest::keyClick(target, Qt::Key_Escape);
-            stayedOpen = dialog->isVisible();
-            dialog->close();
+            closedByEscape = !dialog->isVisible();
         });
-    QVERIFY(stayedOpen);
-    QVERIFY(!dialog->isVisible());
+    QVERIFY(closedByEscape);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestSecondaryWindows::focusBackInTheInputBoxAfterEachWindow_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::addRow("help: Alt+H, Enter") << "help"
+                                        << "Alt+H"
+                                        << "Enter";
+    QTest::addRow("help: Alt+H, Esc") << "help"
+                                      << "Alt+H"
+                                      << "Esc";
+    QTest::addRow("help: Alt+H from a conversion's button, Enter") << "help"
+                                                                   << "Alt+H from a button"
+                                                                   << "Enter";
+    QTest::addRow("help: the menu bar clicked, OK clicked") << "help"
+                                                            << "click"
+                                                            << "OK clicked";
+    QTest::addRow("help: the menu bar clicked, the close request") << "help"
+                                                                   << "click"
+                                                                   << "close request";
+    QTest::addRow("photo: Know\" clicked, OK clicked") << "photo"
+                                                       << "click"
+                                                       << "OK clicked";
+    QTest::addRow("photo: Know\" clicked, Esc") << "photo"
+                                                << "click"
+                                                << "Esc";
+    QTest::addRow("photo: Know\" clicked, the close request") << "photo"
+                                                              << "click"
+                                                              << "close request";
+}
+
+// However a window was opened and closed, the main window is active again
+// with the focus in the input box, where typing works, and nothing else of
+// it changed: the selection and the result stay, the activation steps do
+// not run. No window manager hands the focus back here.
+void TestSecondaryWindows::focusBackInTheInputBoxAfterEachWindow()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    auto *input = window->findChild<QLineEdit *>("MemoInput");
+    auto *result = window->findChild<QLineEdit *>("MemoOutput");
+    QTest::keyClicks(input, "12");
+    selectFeetToMeters();
+    const QString before = result->text();
+    QCOMPARE(before, QStringLiteral(" 4"));
+    QDialog *dialog = which == "help" ? static_cast<QDialog *>(helpForm) : static_cast<QDialog *>(aboutBox);
+
+    whileModal(
+        [&] {
+            QWidget *from = input;
+            if (open == "Alt+H from a button") {
+                from = window->findChild<TRadioGroup *>("LengthI2M")->buttons()[2];
+                from->setFocus(Qt::TabFocusReason);
+                QCOMPARE(QApplication::focusWidget(), from);
+            }
+            if (open.startsWith("Alt+H")) {
+                QTest::keyClick(from, Qt::Key_H, Qt::AltModifier);
+            } else if (which == "help") {
+                QMenuBar *bar = window->menuBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                                  bar->actionGeometry(window->findChild<QAction *>("Help1")).center());
+            } else {
+                QTest::mouseClick(window->findChild<QLabel *>("Label5"), Qt::LeftButton);
+            }
+        },
+        [&] {
+            QTRY_COMPARE(QApplication::activeWindow(), dialog);
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            if (close == "Enter")
+                QTest::keyClick(target, Qt::Key_Return);
+            else if (close == "Esc")
+                QTest::keyClick(target, Qt::Key_Escape);
+            else if (close == "close request")
+                dialog->close();
+            else if (which == "help")
+                QTest::mouseClick(helpForm->findChild<QPushButton *>("OKButton"), Qt::LeftButton);
+            else
+                QTest::mouseClick(aboutBox->findChild<QToolButton *>("SpeedButton1"), Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+    QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    QCOMPARE(QApplication::focusWidget(), input);
+    QVERIFY(QAccessible::queryAccessibleInterface(input)->state().focused);
+    // The menu bar's flash of the item chosen by its shortcut ends (the
+    // mouse's hover over an item is its own).
+    if (open.startsWith("Alt+H"))
+        QTRY_COMPARE(window->menuBar()->activeAction(), nullptr);
+    QCOMPARE(window->findChild<TRadioGroup *>("LengthI2M")->itemIndex(), 2);
+    QCOMPARE(result->text(), before);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QCOMPARE(input->text(), QStringLiteral("125"));
 }
 
 void TestSecondaryWindows::helpShowsWithFocusOnOkEveryTime()
