@@ -3,7 +3,9 @@
 
 #include "controls/announcer.h"
 #include "controls/checkitemaccessible.h"
+#include "controls/linkaccessible.h"
 #include "controls/textaccessible.h"
+#include "controls/tjdurllabel.h"
 #include "controls/tpagecontrol.h"
 
 #include <QAccessibleWidget>
@@ -194,6 +196,8 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Notification);
     if (QAccessibleInterface *text = textAccessibleFor(widget))
         return text;
+    if (auto *link = qobject_cast<TJDUrlLabel *>(widget))
+        return linkAccessible(link);
     return nullptr;
 }
 

@@ -80,8 +80,12 @@ void TJDUrlLabel::leaveEvent(QEvent *event)
 void TJDUrlLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        open();
+}
+
+void TJDUrlLabel::open()
+{
     // The desktop needs a scheme; a bare web address is taken as http.
     QString target = address();
     if (!hasScheme(target))

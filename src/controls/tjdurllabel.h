@@ -31,6 +31,8 @@ public:
     void setDetectMouse(bool on);
     // The address as built from the settings ("mailto:" + URL for mail).
     QString address() const;
+    // Hands the address to the desktop's opener, as a click does.
+    void open();
 
 protected:
     void enterEvent(QEnterEvent *event) override;
