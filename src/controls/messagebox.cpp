@@ -2,6 +2,7 @@
 #include "controls/messagebox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace controls {
@@ -13,9 +14,28 @@ QString &title()
     return applicationTitle;
 }
 
+// What the box's icon says, for a screen reader: the standard error box
+// is captioned with the application's title, so only its icon tells it is
+// an error.
+QString iconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information: return QStringLiteral("Information");
+    case QMessageBox::Warning: return QStringLiteral("Warning");
+    case QMessageBox::Critical: return QStringLiteral("Error");
+    case QMessageBox::Question: return QStringLiteral("Question");
+    case QMessageBox::NoIcon: break;
+    }
+    return {};
+}
+
 QMessageBox::StandardButton execMessageBox(const MessageRequest &request)
 {
     QMessageBox box(request.icon, request.caption, QString(), request.buttons, QApplication::activeWindow());
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull())
+            label->setAccessibleName(iconName(request.icon));
+    }
     // Some texts carry values from outside (an update page's version or
     // file name): shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);

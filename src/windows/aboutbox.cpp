@@ -42,6 +42,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TModalForm(parent)
 
     PhotoImage = new QLabel(Panel1);
     PhotoImage->setObjectName(QStringLiteral("PhotoImage"));
+    PhotoImage->setAccessibleName(QStringLiteral("Photograph of the author"));
     PhotoImage->setGeometry(8, 8, 177, 145);
     PhotoImage->setScaledContents(true); // stretched, proportions not kept
 

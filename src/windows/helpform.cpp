@@ -71,6 +71,7 @@ THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
 
     Memo1 = new PlainTextInsertion<QTextEdit>(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Help"));
     Memo1->setGeometry(12, 12, 502, 269);
     Memo1->setAcceptRichText(false);
     Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
