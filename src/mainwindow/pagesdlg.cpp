@@ -591,11 +591,10 @@ void TPagesDlg::KnowClick()
     takeFocusBack();
 }
 
-// Back from another window of the program, the window comes to the front
-// with the focus in the input box, where typing works: also where no window
-// manager hands the focus back, and after a command chosen with the keyboard
-// from the menu bar, which does not take the focus back from a window that
-// the command opened and so would keep it, with nothing on it to show.
+// After another window of the program, this one comes back to the front
+// with the focus in the input box, where typing works. No window manager may
+// be there to hand the focus back, and a command chosen from the menu bar
+// with the keyboard would leave it on the menu bar, with nothing to show it.
 void TPagesDlg::takeFocusBack()
 {
     activateWindow();

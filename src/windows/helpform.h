@@ -9,8 +9,8 @@ class QTextEdit;
 class TPanel;
 
 // The help window: a short text on how to use the converter, shown
-// modally; Enter closes it, also after a click in the text, which leaves
-// no caret or selection there, and so does Esc.
+// modally; Enter or Esc closes it, Enter also after a click in the text,
+// which leaves no caret or selection there.
 class THelpForm : public TModalForm
 {
     Q_OBJECT
