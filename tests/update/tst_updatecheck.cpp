@@ -577,16 +577,17 @@ void TestUpdateCheck::focusBackInTheInputBoxAfterEveryOutcome()
     QStringList shown;
     whileMessageShown = [&](QMessageBox *box) {
         shown << box->text();
-        const bool yes = box->button(QMessageBox::Yes) && outcome != "answered No";
+        const bool question = box->button(QMessageBox::Yes);
+        const bool no = question && outcome == "answered No";
         if (byKeyboard) {
             QVERIFY(QTest::qWaitForWindowActive(box));
             // Enter takes the default button (OK, Yes); Esc answers No.
-            QTest::keyClick(box, box->button(QMessageBox::Yes) && !yes ? Qt::Key_Escape : Qt::Key_Return);
+            QTest::keyClick(box, no ? Qt::Key_Escape : Qt::Key_Return);
         } else {
-            QTest::mouseClick(box->button(yes                            ? QMessageBox::Yes
-                                          : box->button(QMessageBox::No) ? QMessageBox::No
-                                                                         : QMessageBox::Ok),
-                              Qt::LeftButton);
+            const QMessageBox::StandardButton button = no         ? QMessageBox::No
+                                                       : question ? QMessageBox::Yes
+                                                                  : QMessageBox::Ok;
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
         }
     };
 
