@@ -80,7 +80,8 @@ CalendarPage::CalendarPage(QWidget *page, TodayFunction todayFunction)
     // Unfilled optional places show as blanks before the digits.
     DateInput->setEditMask(calendar::DateBoxFormat::fromLocale(QLocale()).inputMask(), true);
     DateInput->setToolTip(QStringLiteral("Type in date & press Enter"));
-    DateInput->setAccessibleName(QStringLiteral("Date"));
+    // It takes the place of the button that opens it, and its name.
+    DateInput->setAccessibleName(QStringLiteral("Goto Date"));
     DateInput->installEventFilter(this);
 
     showMonthCaption(Calendar1->date(), true);
@@ -119,14 +120,25 @@ void CalendarPage::showMonthCaption(QDate date, bool withComma)
     MonthYearPanel->setCaption(calendar::monthYearCaption(QLocale(), date, withComma));
 }
 
+void CalendarPage::sayShownMonth()
+{
+    emit monthShown(MonthYearPanel->caption());
+}
+
 void CalendarPage::stepCalendar(void (TCalendar::*step)())
 {
     const int year = Calendar1->year();
-    if (year > LastYear || year < FirstYear)
+    if (year > LastYear || year < FirstYear) {
+        // Nothing moves; a screen reader hears what stays shown, and why.
+        sayShownMonth();
+        if (!WarningPanel->isHidden())
+            emit warningShown(WarningPanel->caption().trimmed());
         return;
+    }
     WarningPanel->hide();
     (Calendar1->*step)();
     showMonthCaption(Calendar1->date(), true);
+    sayShownMonth();
 }
 
 void CalendarPage::PrevMonthSpeedButtonClick()
@@ -151,6 +163,8 @@ void CalendarPage::NextYearSpeedButtonClick()
 
 void CalendarPage::showWarning(const QString &text)
 {
+    if (WarningPanel->isHidden() || WarningPanel->caption() != text)
+        emit warningShown(text.trimmed());
     WarningPanel->show();
     QPalette palette = WarningPanel->palette();
     palette.setColor(QPalette::Window, QColor(255, 0, 0));
@@ -176,6 +190,7 @@ void CalendarPage::TodaysDateClick()
     WarningPanel->hide();
     Calendar1->setDate(today());
     showMonthCaption(Calendar1->date(), true);
+    sayShownMonth();
 }
 
 void CalendarPage::RightGoto1Click()
@@ -207,5 +222,6 @@ bool CalendarPage::DateInputKeyPress(const QKeyEvent *event)
     showMonthCaption(GotoDate, false);
     Calendar1->setDate(GotoDate);
     DateInput->hide();
+    sayShownMonth();
     return true;
 }

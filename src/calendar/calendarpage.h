@@ -40,6 +40,11 @@ public:
 signals:
     // A press on the grid, before the day changes.
     void dayPressed();
+    // For a screen reader to say: the month and year shown, as the caption
+    // writes them, after each navigation button, Today's Date and an
+    // accepted typed date; and the warning strip's text as it appears.
+    void monthShown(const QString &caption);
+    void warningShown(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +65,7 @@ private:
     void stepCalendar(void (TCalendar::*step)());
     void showWarning(const QString &text);
     void showMonthCaption(QDate date, bool withComma);
+    void sayShownMonth();
 
     TSpeedButton *PreviousMonth = nullptr;
     TPanel *MonthYearPanel = nullptr;

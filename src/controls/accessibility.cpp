@@ -2,8 +2,10 @@
 #include "controls/accessibility.h"
 
 #include "controls/announcer.h"
+#include "controls/calendaraccessible.h"
 #include "controls/checkitemaccessible.h"
 #include "controls/linkaccessible.h"
+#include "controls/tcalendar.h"
 #include "controls/textaccessible.h"
 #include "controls/tjdurllabel.h"
 #include "controls/tpagecontrol.h"
@@ -190,6 +192,8 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *object)
         return new PageControlAccessible(control);
     if (pageControlOfPage(widget))
         return new TabSheetAccessible(widget);
+    if (auto *calendar = qobject_cast<TCalendar *>(widget))
+        return calendarAccessible(calendar);
     if (qobject_cast<Announcer *>(widget))
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     if (qobject_cast<Announcer *>(widget->parent()))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/tcalendar.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,10 +18,49 @@ TCalendar::TCalendar(QDate date, QWidget *parent) : QWidget(parent), m_date(date
 
 void TCalendar::setDate(QDate date)
 {
+    const QDate before = m_date;
     m_date = date;
     setAccessibleDescription(QLocale().toString(date, QLocale::LongFormat));
     update();
+    tellScreenReaders(before);
     emit changed();
+}
+
+// A new month gives the table new cells; a new day in the same month moves
+// the selection from one cell to the other.
+void TCalendar::tellScreenReaders(QDate before)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    if (!cells)
+        return;
+    const auto cellOf = [this, cells](QDate day) {
+        const int index = leadingBlanks() + day.day() - 1;
+        return cells->cellAt(index / Columns, index % Columns);
+    };
+    if (before.year() != m_date.year() || before.month() != m_date.month()) {
+        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    } else if (before.day() != m_date.day()) {
+        QAccessible::State selected;
+        selected.selected = true;
+        if (QAccessibleInterface *old = cellOf(before)) {
+            QAccessibleStateChangeEvent unselected(old, selected);
+            QAccessible::updateAccessibility(&unselected);
+        }
+    } else {
+        return;
+    }
+    if (QAccessibleInterface *now = cellOf(m_date)) {
+        QAccessible::State selected;
+        selected.selected = true;
+        QAccessibleStateChangeEvent change(now, selected);
+        QAccessible::updateAccessibility(&change);
+        QAccessibleEvent selection(now, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selection);
+    }
 }
 
 void TCalendar::prevMonth()
@@ -61,6 +101,19 @@ QRect TCalendar::cell(int row, int column) const
     const int left = column * width() / Columns;
     const int top = row * height() / Rows;
     return QRect(left, top, (column + 1) * width() / Columns - left, (row + 1) * height() / Rows - top);
+}
+
+int TCalendar::weekCount() const
+{
+    return (leadingBlanks() + m_date.daysInMonth() + Columns - 1) / Columns;
+}
+
+QDate TCalendar::dayAt(int week, int column) const
+{
+    const int day = week * Columns + column - leadingBlanks() + 1;
+    if (week < 0 || column < 0 || column >= Columns || day < 1 || day > m_date.daysInMonth())
+        return {};
+    return QDate(m_date.year(), m_date.month(), day);
 }
 
 QRect TCalendar::cellRect(int day) const

@@ -32,6 +32,14 @@ public:
     // Where a day of the shown month is drawn.
     QRect cellRect(int day) const;
 
+    // The grid as a table: the week rows that hold the shown month's days,
+    // seven columns from Monday. `dayAt` is the date in a cell, or no date
+    // for a blank one.
+    int weekCount() const;
+    QDate dayAt(int week, int column) const;
+    QRect dayCellRect(int week, int column) const { return cell(1 + week, column); }
+    QRect headerRect(int column) const { return cell(0, column); }
+
 signals:
     void pressed();
     void changed();
@@ -42,6 +50,7 @@ protected:
 
 private:
     void stepYears(int years);
+    void tellScreenReaders(QDate before);
     QRect cell(int row, int column) const;
     int leadingBlanks() const;
 

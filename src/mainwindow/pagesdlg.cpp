@@ -44,9 +44,12 @@ constexpr int ClientWidth = 542;
 constexpr int ClientHeight = 375;
 constexpr int InputMaxLength = 15;
 constexpr int DecimalItems = 11;
-// What is said to a screen reader comes in this order: the page, then the result.
+// What is said to a screen reader comes in this order: the page, the
+// calendar's month and its warning, then the result.
 constexpr int PageAnnouncement = 0;
-constexpr int ResultAnnouncement = 1;
+constexpr int MonthAnnouncement = 1;
+constexpr int WarningAnnouncement = 2;
+constexpr int ResultAnnouncement = 3;
 // Where the window opens when nothing else says where.
 constexpr QPoint DesignPosition(482, 151);
 
@@ -290,6 +293,10 @@ void TPagesDlg::buildPageContent(int index)
     if (page == Page::TemperaturesAndDates) {
         calendarPage = new CalendarPage(TabSheets[index], calendarToday);
         connect(calendarPage, &CalendarPage::dayPressed, this, [this] { Memo1Change(); });
+        connect(calendarPage, &CalendarPage::monthShown, this,
+                [this](const QString &caption) { announcer->announce(caption, MonthAnnouncement); });
+        connect(calendarPage, &CalendarPage::warningShown, this,
+                [this](const QString &text) { announcer->announce(text, WarningAnnouncement); });
         // As each activation of the window leaves it.
         calendarPage->hideEntryAndWarning();
     }
