@@ -330,10 +330,16 @@ void TestCalendarSpeech::screenReadersHearOfChanges()
 {
     calendar()->setDate(QDate(2026, 5, 20));
     // Events reach screen readers only once one listens: on X11 with the
-    // accessibility bus up, not on the offscreen platform.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")
-        || !QTest::qWaitFor([] { return QAccessible::isActive(); }))
+    // accessibility bus up (which tst_calendarspeech_x11 brings, and says
+    // so), not on the offscreen platform.
+    const bool busExpected = qEnvironmentVariableIsSet("CALVANE_ACCESSIBILITY_BUS");
+    if (!busExpected && QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("no accessibility bus here; tst_calendarspeech_x11 runs this with one");
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); })) {
+        if (busExpected)
+            QFAIL("the accessibility bus is up, but Qt sends no accessibility events");
+        QSKIP("no accessibility bus here; tst_calendarspeech_x11 runs this with one");
+    }
     QAccessible::installUpdateHandler(recordEvent);
     const auto kinds = [] {
         QList<std::pair<QAccessible::Event, QString>> seen;
