@@ -13,13 +13,14 @@ ALSA's "null" device (with no sound server its default output would block
 every utterance). Orca is never started with -r or -s: they end every Orca
 process of the user.
 
-usage: orca_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT
+usage: orca_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT UPDATE_HARNESS
 """
 import fcntl
 import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -27,8 +28,9 @@ import time
 
 import pyatspi
 
-from calvane_e2e import (MENU_ROLES, choose_exit, ensure_accessibility_bus, fail, find, log, start_program, wait_for,
-                         wait_for_exit, wait_for_main_window)
+from calvane_e2e import (MENU_ROLES, choose_exit, descendants, ensure_accessibility_bus, fail, find, log, program_window,
+                         start_program, wait_for, wait_for_exit, wait_for_main_window)
+from update_client import make_key
 
 def other_orcas():
     """The pids of the Orca processes of this user, as Orca itself finds them."""
@@ -150,6 +152,48 @@ def click(node):
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
 
 
+def focused(window):
+    """The object of `window` that has the keyboard focus, or None."""
+    for node in descendants(window):
+        try:
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def wait_for_focus_in_input(window, after):
+    """The focus is back in the input box, where typing works."""
+    def in_input():
+        node = focused(window)
+        return node if node is not None and node.getRole() == pyatspi.ROLE_TEXT and node.name == "Input" else None
+    wait_for(lambda: f"the focus in the input box after {after} (it is on {describe(focused(window))})", in_input)
+    log(f"ok: the focus is in the input box after {after}")
+
+
+def describe(node):
+    try:
+        return f"{node.getRoleName()} {node.name!r}" if node is not None else "nothing"
+    except Exception:
+        return "something gone"
+
+
+MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December")
+
+
+def shown_month(window):
+    """The month and year the calendar's table of days shows, read from its
+    first day's name ("Friday, 1 January 2027")."""
+    table = wait_for("the calendar's table of days", lambda: find(window, pyatspi.ROLE_TABLE, "Calendar"))
+    for node in descendants(table):
+        found = re.search(r"\b1 (\w+) (\d{4})$", node.name or "")
+        if found and found.group(1) in MONTHS:
+            return MONTHS.index(found.group(1)), int(found.group(2))
+    fail(f"no day named in the calendar's table: {[n.name for n in descendants(table)][:12]}")
+
+
 def spoken_once(orca, text, utterances):
     """`text` was spoken once, with nothing after it repeating it."""
     later = orca.settle()
@@ -158,8 +202,50 @@ def spoken_once(orca, text, utterances):
         fail(f"Orca spoke {text!r} more than once: {utterances + later}")
 
 
+def closed_port():
+    """A loopback port that nothing listens on: a connection is refused."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def failed_update_check(orca, harness, home):
+    """Check for updates, chosen from the keyboard, against a server that
+    refuses the connection: the error is spoken, and once its box is closed
+    the focus is back in the input box, where the next digit typed counts."""
+    key_folder = os.path.join(home, "key")
+    os.makedirs(key_folder)
+    public_key, _ = make_key(key_folder)
+    config_home = os.path.join(home, "harness")
+    os.makedirs(config_home)
+    process = start_program(harness, config_home,
+                            arguments=[f"http://127.0.0.1:{closed_port()}/update.htm", public_key])
+    window = wait_for_main_window(process)
+    orca.wait_for_speech("Input text", whole=False)
+    typed("1")
+    orca.wait_for_speech("25")
+    # The menu bar by a tap of Alt, then its third item.
+    key("alt")
+    orca.wait_for_speech("Exit", whole=False)
+    key("Right")
+    orca.wait_for_speech("Settings", whole=False)
+    key("Right")
+    orca.wait_for_speech("Check for updates", whole=False)
+    key("Return")
+    orca.wait_for_speech("Cannot download data from the web!", whole=False)
+    key("Return")
+    wait_for_focus_in_input(window, "the failed update check")
+    typed("0")
+    spoken_once(orca, "254", orca.wait_for_speech("254"))
+    choose_exit(window)
+    if wait_for_exit(process) != 0:
+        fail("the program did not end cleanly after the update check")
+    return process
+
+
 def main():
     program = sys.argv[1]
+    harness = sys.argv[4]
     home = tempfile.mkdtemp()
     manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for("Openbox to manage the screen",
@@ -225,9 +311,46 @@ def main():
         key("BackSpace")
         spoken_once(orca, "2.54", orca.wait_for_speech("2.54"))
 
+        # A conversion of a page without a selection, by the keyboard alone:
+        # Kilograms to Pounds on the Weight page.
+        key("ctrl+shift+Tab")
+        spoken_once(orca, "Weight", orca.wait_for_speech("Weight"))
+        key("Tab")
+        orca.wait_for_speech("Grains to Grams", whole=False)
+        key("Right")
+        orca.wait_for_speech("Grams to Grains", whole=False)
+        for item in ("Grams to Ounces", "Grams to Ounces troy", "Kilograms to Pounds"):
+            key("Down")
+            orca.wait_for_speech(item, whole=False)
+        key("Tab")
+        spoken_once(orca, "2.20", orca.wait_for_speech("2.20"))
+
+        # The calendar says the month it steps to.
+        for _ in range(4):
+            key("ctrl+Tab")
+        spoken_once(orca, "Temperatures & Dates", orca.wait_for_speech("Temperatures & Dates"))
+        month, year = shown_month(window)
+        month, year = (month + 1, year) if month < 11 else (0, year + 1)
+        key("alt+n")
+        orca.wait_for_speech(f"{MONTHS[month]}, {year}", whole=False)
+        if shown_month(window) != (month, year):
+            fail(f"the table of days does not show {MONTHS[month]} {year} after the step")
+        wait_for_focus_in_input(window, "a month step")
+
+        # Escape closes the help window, and the focus is back in the input box.
+        key("alt+h")
+        orca.wait_for_speech("Calvane Help", whole=False)
+        wait_for("the help window on the bus", lambda: program_window("Calvane Help", process.pid))
+        key("Escape")
+        wait_for("the help window to close",
+                 lambda: True if program_window("Calvane Help", process.pid) is None else None)
+        wait_for_focus_in_input(window, "the help window closed by Escape")
+
         choose_exit(window)
         if wait_for_exit(process) != 0:
             fail("the program did not end cleanly")
+
+        process = failed_update_check(orca, harness, home)
         log("Orca test passed")
     finally:
         if process and process.poll() is None:
