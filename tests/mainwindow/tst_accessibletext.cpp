@@ -26,9 +26,14 @@ struct Answer {
     friend bool operator==(const Answer &, const Answer &) = default;
 };
 
+QByteArray describe(const Answer &answer)
+{
+    return QStringLiteral("\"%1\" %2-%3").arg(answer.text).arg(answer.start).arg(answer.end).toUtf8();
+}
+
 char *toString(const Answer &answer)
 {
-    return QTest::toString(QStringLiteral("\"%1\" %2-%3").arg(answer.text).arg(answer.start).arg(answer.end));
+    return qstrdup(describe(answer).constData());
 }
 
 const char *sideName(int side)
@@ -218,7 +223,7 @@ void TestAccessibleText::answersAtEveryOffset()
             const QByteArray where = QByteArray(sideName(side)) + " offset " + QByteArray::number(offset);
             QVERIFY2(
                 answer == expected(pieces, side, offset),
-                (where + ": " + toString(answer) + ", not " + toString(expected(pieces, side, offset))).constData());
+                (where + ": " + describe(answer) + ", not " + describe(expected(pieces, side, offset))).constData());
         }
     }
 }
