@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <array>
 #include <vector>
 
 namespace controls {
@@ -22,9 +23,9 @@ QDate monthOf(QDate date)
     return QDate(date.year(), date.month(), 1);
 }
 
-// A column header (row -1) or a cell of a week row, for one shown month:
+// A column header (row -1), or a cell of a week row for one shown month:
 // when the calendar goes to another month the cells made for this one are
-// no longer valid, and the table makes new ones.
+// no longer valid, and the table makes new ones. Headers stay valid.
 class CalendarCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
@@ -34,7 +35,8 @@ public:
 
     bool isValid() const override
     {
-        return m_calendar && monthOf(m_calendar->date()) == m_month && m_row < m_calendar->weekCount();
+        return m_calendar
+               && (isHeader() || (monthOf(m_calendar->date()) == m_month && m_row < m_calendar->weekCount()));
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_calendar ? m_calendar->window()->windowHandle() : nullptr; }
@@ -91,12 +93,7 @@ public:
     {
         return isValid() && !isHeader() && m_calendar->dayAt(m_row, m_column) == m_calendar->date();
     }
-    QList<QAccessibleInterface *> columnHeaderCells() const override
-    {
-        QAccessibleInterface *table = parent();
-        QAccessibleInterface *header = table ? table->child(m_column) : nullptr;
-        return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
-    }
+    QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return m_column; }
     int rowIndex() const override { return m_row; }
@@ -113,13 +110,23 @@ private:
     int m_column;
 };
 
-// Its children: the seven column headers, then the cells row by row.
+// Its children are the cells row by row, child index row * 7 + column, as
+// screen readers' table calls take them (Qt's bridge maps an index to a
+// cell by that rule alone). The column headers are no children: they are
+// reached through the cells and the table's header calls.
 class CalendarAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit CalendarAccessible(TCalendar *calendar) : QAccessibleWidget(calendar, QAccessible::Table) {}
 
-    ~CalendarAccessible() override { dropCells(); }
+    ~CalendarAccessible() override
+    {
+        dropCells();
+        for (QAccessible::Id id : m_headers) {
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -128,7 +135,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    int childCount() const override { return Columns * (1 + rowCount()); }
+    int childCount() const override { return Columns * rowCount(); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
@@ -143,16 +150,30 @@ public:
         QAccessible::Id &id = m_cells[std::size_t(index)];
         if (!id)
             id = QAccessible::registerAccessibleInterface(
-                new CalendarCellAccessible(calendar(), index / Columns - 1, index % Columns));
+                new CalendarCellAccessible(calendar(), index / Columns, index % Columns));
         return QAccessible::accessibleInterface(id);
     }
+    // Looks only among the cells made for the month shown, making and
+    // dropping none: `child` may be a cell of a month no longer shown.
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (int i = 0; i < childCount(); ++i) {
-            if (this->child(i) == child)
-                return i;
+        if (!child || monthOf(calendar()->date()) != m_month)
+            return -1;
+        for (std::size_t i = 0; i < m_cells.size() && int(i) < childCount(); ++i) {
+            if (m_cells[i] && QAccessible::accessibleInterface(m_cells[i]) == child)
+                return int(i);
         }
         return -1;
+    }
+    // The header of `column`, made once.
+    QAccessibleInterface *columnHeader(int column) const
+    {
+        if (column < 0 || column >= Columns)
+            return nullptr;
+        QAccessible::Id &id = m_headers[std::size_t(column)];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new CalendarCellAccessible(calendar(), -1, column));
+        return QAccessible::accessibleInterface(id);
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -170,10 +191,14 @@ public:
     {
         if (row < 0 || row >= rowCount() || column < 0 || column >= Columns)
             return nullptr;
-        return child(Columns * (1 + row) + column);
+        return child(Columns * row + column);
     }
     int selectedCellCount() const override { return 1; }
-    QList<QAccessibleInterface *> selectedCells() const override { return {selectedCell()}; }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QAccessibleInterface *cell = selectedCell();
+        return cell ? QList<QAccessibleInterface *>{cell} : QList<QAccessibleInterface *>{};
+    }
     QString columnDescription(int column) const override
     {
         return column >= 0 && column < Columns ? QLocale().dayName(column + 1, QLocale::LongFormat) : QString();
@@ -213,8 +238,16 @@ private:
     }
 
     mutable std::vector<QAccessible::Id> m_cells;
+    mutable std::array<QAccessible::Id, Columns> m_headers{};
     mutable QDate m_month;
 };
+
+QList<QAccessibleInterface *> CalendarCellAccessible::columnHeaderCells() const
+{
+    const auto *table = dynamic_cast<const CalendarAccessible *>(parent());
+    QAccessibleInterface *header = table ? table->columnHeader(m_column) : nullptr;
+    return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
+}
 
 } // namespace
 

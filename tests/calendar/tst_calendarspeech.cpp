@@ -242,12 +242,17 @@ void TestCalendarSpeech::gridIsATableOfDays()
     QVERIFY(days);
     QCOMPARE(days->rowCount(), weeks);
     QCOMPARE(days->columnCount(), 7);
-    QCOMPARE(grid->childCount(), 7 * (weeks + 1));
+    // The children are the cells alone, row by row: screen readers' table
+    // calls turn an index into a row and column by that rule.
+    QCOMPARE(grid->childCount(), 7 * weeks);
 
     const QStringList weekdays{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     for (int column = 0; column < 7; ++column) {
         QCOMPARE(days->columnDescription(column), weekdays[column]);
-        QAccessibleInterface *header = grid->child(column);
+        const QList<QAccessibleInterface *> headers
+            = days->cellAt(0, column)->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QAccessibleInterface *header = headers.first();
         QCOMPARE(header->role(), QAccessible::ColumnHeader);
         QCOMPARE(header->text(QAccessible::Name), weekdays[column]);
         QCOMPARE(header->parent(), grid);
@@ -263,13 +268,14 @@ void TestCalendarSpeech::gridIsATableOfDays()
             QVERIFY2(cell, qPrintable(where));
             QCOMPARE(cell->role(), QAccessible::Cell);
             QCOMPARE(cell->parent(), grid);
-            QCOMPARE(grid->indexOfChild(cell), 7 * (row + 1) + column);
+            QCOMPARE(grid->indexOfChild(cell), 7 * row + column);
+            QCOMPARE(grid->child(7 * row + column), cell);
             QAccessibleTableCellInterface *place = cell->tableCellInterface();
             QVERIFY(place);
             QCOMPARE(place->rowIndex(), row);
             QCOMPARE(place->columnIndex(), column);
             QCOMPARE(place->table(), grid);
-            QCOMPARE(place->columnHeaderCells(), QList<QAccessibleInterface *>{grid->child(column)});
+            QCOMPARE(place->columnHeaderCells(), days->cellAt(0, column)->tableCellInterface()->columnHeaderCells());
 
             const int day = row * 7 + column - blanksBefore + 1;
             if (day < 1 || day > date.daysInMonth()) {
@@ -320,7 +326,7 @@ void TestCalendarSpeech::cellsFollowTheShownMonth()
     // A click on a day moves the selection within the same cells.
     QTest::mouseClick(calendar(), Qt::LeftButton, {}, calendar()->cellRect(6).center());
     QVERIFY(table()->cellAt(1, 2)->state().selected);
-    QCOMPARE(table()->cellAt(1, 2), now->parent()->child(7 * 2 + 2));
+    QCOMPARE(table()->cellAt(1, 2), now->parent()->child(7 * 1 + 2));
     QVERIFY(!now->state().selected);
 }
 

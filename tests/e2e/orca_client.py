@@ -194,6 +194,25 @@ def shown_month(window):
     fail(f"no day named in the calendar's table: {[n.name for n in descendants(table)][:12]}")
 
 
+def check_table_of_days(window):
+    """Every cell of the table of days answers the table calls a screen
+    reader's review makes with its index, the last week's included (such a
+    call once ended the program)."""
+    table = wait_for("the calendar's table of days", lambda: find(window, pyatspi.ROLE_TABLE, "Calendar"))
+    cells = table.queryTable()
+    for index in range(table.childCount):
+        found = cells.getRowColumnExtentsAtIndex(index)
+        row, column = found[1], found[2]
+        if (row, column) != (index // 7, index % 7) or cells.getRowAtIndex(index) != row:
+            fail(f"the table of days puts child {index} at row {row}, column {column}")
+        header = cells.getColumnHeader(column)
+        if header is None or not header.name:
+            fail(f"column {column} of the table of days has no header")
+    if table.childCount != 7 * cells.nRows:
+        fail(f"the table of days has {table.childCount} children for {cells.nRows} weeks")
+    log(f"ok: the table of days answers for each of its {table.childCount} cells")
+
+
 def spoken_once(orca, text, utterances):
     """`text` was spoken once, with nothing after it repeating it."""
     later = orca.settle()
@@ -335,6 +354,7 @@ def main():
         orca.wait_for_speech(f"{MONTHS[month]}, {year}", whole=False)
         if shown_month(window) != (month, year):
             fail(f"the table of days does not show {MONTHS[month]} {year} after the step")
+        check_table_of_days(window)
         wait_for_focus_in_input(window, "a month step")
 
         # Escape closes the help window, and the focus is back in the input box.
