@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "controls/accessibility.h"
+#include "controls/altkeyguard.h"
 #include "controls/appearance.h"
 #include "controls/messagebox.h"
 #include "controls/programstyle.h"
@@ -15,6 +16,7 @@ TApplication::TApplication(int &argc, char **argv, std::future<void> fontsReady)
     setApplicationName(QStringLiteral("calvane"));
     setStyle(new controls::ProgramStyle);
     controls::installAccessibility();
+    controls::AltKeyGuard::install();
     if (fontsReady.valid())
         fontsReady.wait();
     // Every window of the program is set in this one face; menus, tips and
