@@ -37,25 +37,32 @@ bool AltKeyGuard::eventFilter(QObject *watched, QEvent *event)
     if (watched->isWindowType()) {
         // The shortcut check runs as the key goes down, never held back.
         if (type == QEvent::ShortcutOverride && event->spontaneous())
-            keyGoesDown(key);
-        else if (type == QEvent::KeyPress && !event->spontaneous() && isAltKey(key.key()))
-            return isLateCopy();
-    } else if (type == QEvent::KeyPress && event->spontaneous() && isAltKey(key.key())) {
-        // An Alt press that came straight through: no key is held back.
+            return keyGoesDown(key);
+        if (type == QEvent::KeyPress && !event->spontaneous()) {
+            m_keysHeldBack = true;
+            return isAltKey(key.key()) && isLateCopy();
+        }
+    } else if (type == QEvent::KeyPress && event->spontaneous()) {
+        // A press that came straight through: no key is held back.
+        m_keysHeldBack = false;
         m_heldAltPresses.clear();
     }
     return false;
 }
 
-void AltKeyGuard::keyGoesDown(const QKeyEvent &key)
+bool AltKeyGuard::keyGoesDown(const QKeyEvent &key)
 {
     if (isAltKey(key.key())) {
         if (m_heldAltPresses.size() == MostHeldPresses)
             m_heldAltPresses.pop_front();
         m_heldAltPresses.push_back(false);
-    } else if ((key.modifiers() & Qt::AltModifier) && !m_heldAltPresses.empty()) {
-        m_heldAltPresses.back() = true;
+        // While the keys are held back the menu bar starts its tap from the
+        // copy, in order with the copies of the keys pressed before it.
+        return m_keysHeldBack;
     }
+    if ((key.modifiers() & Qt::AltModifier) && !m_heldAltPresses.empty())
+        m_heldAltPresses.back() = true;
+    return false;
 }
 
 bool AltKeyGuard::isLateCopy()

@@ -51,7 +51,7 @@ private:
 
 // A step of the keys as a hand makes them, or the bridge sending on what it held.
 struct Step {
-    enum Kind { Down, Up, SendOn } kind;
+    enum Kind { Down, Up, SendOn, ReaderGone } kind;
     Qt::Key key = Qt::Key_unknown;
 };
 
@@ -64,6 +64,7 @@ Step up(Qt::Key key)
     return {Step::Up, key};
 }
 const Step sendOn{Step::SendOn};
+const Step readerGone{Step::ReaderGone};
 
 } // namespace
 
@@ -92,6 +93,9 @@ private:
 
 void TestHeldKeys::init()
 {
+    // A guard of its own for each test, knowing of no key held back.
+    delete qApp->findChild<controls::AltKeyGuard *>();
+    controls::AltKeyGuard::install();
     resetEnvironment();
     QVERIFY(createWindow());
     // The calendar's page, its buttons' mnemonics live.
@@ -108,8 +112,11 @@ void TestHeldKeys::cleanup()
 void TestHeldKeys::press(const Step &step, Qt::KeyboardModifiers &held)
 {
     const Qt::KeyboardModifier modifier = step.key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier;
-    const QString text = step.key >= Qt::Key_A && step.key <= Qt::Key_Z ? QString(QChar(u'a' + (step.key - Qt::Key_A)))
-                                                                        : QString();
+    QString text;
+    if (step.key >= Qt::Key_A && step.key <= Qt::Key_Z)
+        text = QChar(u'a' + (step.key - Qt::Key_A));
+    else if (step.key >= Qt::Key_0 && step.key <= Qt::Key_9)
+        text = QChar(u'0' + (step.key - Qt::Key_0));
     if (step.kind == Step::Down) {
         // A modifier's own press carries the modifiers from before it.
         qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, step.key, held, text);
@@ -169,6 +176,29 @@ void TestHeldKeys::altKeys_data()
             << "MainMenu1"
             << "E&xit"
             << "";
+        // Once a key has come as a copy, a slow screen reader's copies come
+        // after keys pressed later.
+        const QList<Step> typed{down(Qt::Key_1), up(Qt::Key_1), sendOn};
+        QTest::addRow("a digit sent on, Alt+N, then Alt alone before it is sent on: %s", order)
+            << true << guardFirst
+            << typed + QList<Step>{altDown, down(Qt::Key_N), altUp, up(Qt::Key_N), altDown, sendOn, altUp, sendOn}
+            << "MainMenu1"
+            << "E&xit"
+            << "";
+        QTest::addRow("a digit sent on, Alt alone sent on after: %s", order)
+            << true << guardFirst << typed + QList<Step>{altDown, altUp, sendOn} << "MainMenu1"
+            << "E&xit"
+            << "";
+        QTest::addRow("a digit sent on, a digit and Alt alone sent on after: %s", order)
+            << true << guardFirst << typed + QList<Step>{down(Qt::Key_1), up(Qt::Key_1), altDown, altUp, sendOn}
+            << "MainMenu1"
+            << "E&xit"
+            << "";
+        QTest::addRow("a digit sent on, Alt+G sent on after: %s", order)
+            << true << guardFirst << typed + QList<Step>{altDown, down(Qt::Key_G), altUp, up(Qt::Key_G), sendOn}
+            << "DateInput"
+            << ""
+            << "";
         QTest::addRow("Alt alone, sent on between: %s", order)
             << true << guardFirst << QList<Step>{altDown, sendOn, altUp, sendOn} << "MainMenu1"
             << "E&xit"
@@ -178,6 +208,20 @@ void TestHeldKeys::altKeys_data()
             << "&Settings"
             << "Defaults1";
     }
+    // A screen reader that stops: the first key typed after goes straight through.
+    QTest::addRow("screen reader gone: a digit, then Alt alone")
+        << true << false << QList<Step>{altDown,    down(Qt::Key_N), altUp,         up(Qt::Key_N), sendOn,
+                                        readerGone, down(Qt::Key_1), up(Qt::Key_1), altDown,       altUp}
+        << "MainMenu1"
+        << "E&xit"
+        << "";
+    QTest::addRow("screen reader gone: a digit, then Alt+N")
+        << true << false
+        << QList<Step>{altDown,         down(Qt::Key_N), altUp,   up(Qt::Key_N),   sendOn, readerGone,
+                       down(Qt::Key_1), up(Qt::Key_1),   altDown, down(Qt::Key_N), altUp,  up(Qt::Key_N)}
+        << "MemoInput"
+        << ""
+        << "";
     QTest::addRow("no screen reader: Alt+N")
         << false << false << QList<Step>{altDown, down(Qt::Key_N), altUp, up(Qt::Key_N)} << "MemoInput"
         << ""
@@ -217,6 +261,8 @@ void TestHeldKeys::altKeys()
     for (const Step &step : steps) {
         if (step.kind == Step::SendOn)
             bridge->sendOn();
+        else if (step.kind == Step::ReaderGone)
+            bridge.reset();
         else
             press(step, held);
     }
