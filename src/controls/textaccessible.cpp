@@ -171,13 +171,16 @@ public:
         return {};
     }
 
-    // Editable text interface, as a paste would edit.
+    // Editable text interface, as a paste would edit. The offsets are those
+    // of the text as shown; a box with an input mask shows its blanks, which
+    // its text leaves out, so such a box is edited by typing only.
     void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
     void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
         QString content = edit()->text();
-        if (edit()->isReadOnly() || startOffset < 0 || endOffset > content.size() || startOffset > endOffset)
+        if (edit()->isReadOnly() || !edit()->inputMask().isEmpty() || startOffset < 0 || endOffset > content.size()
+            || startOffset > endOffset)
             return;
         content.replace(startOffset, endOffset - startOffset, text);
         edit()->setText(content);

@@ -88,12 +88,17 @@ Answer expected(const QStringList &pieces, int side, int offset)
     return {pieces[index], starts[index], int(starts[index] + pieces[index].size())};
 }
 
-// Each character of `text`, then the empty piece at its end.
+// Each character of `text` (a surrogate pair one character), then the
+// empty piece at its end.
 QStringList characters(const QString &text)
 {
     QStringList pieces;
-    for (QChar c : text)
-        pieces << QString(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                                                  : 1;
+        pieces << text.mid(i, length);
+        i += length - 1;
+    }
     return pieces << QString();
 }
 
@@ -196,6 +201,13 @@ void TestAccessibleText::answersAtEveryOffset_data()
     rows("rich", "Hello world!\nIt's 1,000 F.", {"Hello ", "world!\n", "It's ", "1,000 ", "F."},
          {"Hello world!\n", "It's 1,000 F."}, {"Hello world!\n", "It's 1,000 F."});
     rows("rich", "\n", {"\n"}, {"\n"}, {"\n", ""});
+    // A character outside the Basic Multilingual Plane takes two offsets,
+    // and either of them answers with the whole character.
+    const QString pair = QString::fromUtf8("a\xF0\x9D\x9F\x99" "b 12");
+    QTest::addRow("line \"a<U+1D7D9>b 12\": characters")
+        << "line" << pair << int(QAccessible::CharBoundary) << characters(pair);
+    QTest::addRow("memo \"a<U+1D7D9>b 12\": characters")
+        << "memo" << pair << int(QAccessible::CharBoundary) << characters(pair);
 }
 
 void TestAccessibleText::answersAtEveryOffset()
