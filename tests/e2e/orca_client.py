@@ -221,6 +221,23 @@ def spoken_once(orca, text, utterances):
         fail(f"Orca spoke {text!r} more than once: {utterances + later}")
 
 
+def alert_of(pid):
+    """The alert (message box) the program with process id `pid` shows."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clearCache()
+    for app in desktop:
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+            for window in app:
+                if window is not None and window.getRole() == pyatspi.ROLE_ALERT and window.getState().contains(
+                        pyatspi.STATE_SHOWING):
+                    return window
+        except Exception:
+            continue
+    return None
+
+
 def closed_port():
     """A loopback port that nothing listens on: a connection is refused."""
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
@@ -252,7 +269,13 @@ def failed_update_check(orca, harness, home):
     orca.wait_for_speech("Check for updates", whole=False)
     key("Return")
     orca.wait_for_speech("Cannot download data from the web!", whole=False)
-    key("Return")
+    # The box's OK pressed by its action, as a screen reader's "activate"
+    # does. (A key that closes a box is held back by Qt's screen-reader
+    # bridge, whose late copy for the box's gone button Qt never frees; the
+    # sanitizer build's leak check would take that for the program's.)
+    box = wait_for("the error box", lambda: alert_of(process.pid))
+    ok = wait_for('"OK" in the error box', lambda: find(box, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    ok.queryAction().doAction(0)
     wait_for_focus_in_input(window, "the failed update check")
     typed("0")
     spoken_once(orca, "254", orca.wait_for_speech("254"))
