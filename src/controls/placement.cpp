@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,7 +65,12 @@ std::optional<std::optional<QMargins>> statedFrameExtents(const QWidget *window)
     const QList<quint32> sides = cardinals(connection, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL);
     if (sides.size() != 4)
         return std::optional<QMargins>();
-    return std::optional<QMargins>(QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3])));
+    // The stated sides are device pixels; the window's geometry in Qt is
+    // logical. Rounded up, the frame is never taken for smaller than it is.
+    const qreal ratio = window->devicePixelRatioF();
+    const auto logical = [ratio](quint32 side) { return int(std::ceil(qreal(std::min(side, 0xffffu)) / ratio)); };
+    return std::optional<QMargins>(
+        QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3])));
 }
 
 } // namespace
@@ -87,6 +93,19 @@ QPoint screenCentrePosition(QSize outerSize)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     return {screen.x() + std::max(0, (screen.width() - outerSize.width()) / 2),
             screen.y() + std::max(0, (screen.height() - outerSize.height()) / 2)};
+}
+
+QPoint fittedPosition(QPoint position, QSize outerSize, QRect available)
+{
+    // Along one direction: inside [start, start + room) where it fits, at
+    // `start` where it cannot.
+    const auto fit = [](qint64 at, qint64 length, qint64 start, qint64 room) {
+        if (length > room)
+            return start;
+        return std::clamp(at, start, start + room - length);
+    };
+    return {int(fit(position.x(), std::max(outerSize.width(), 0), available.x(), available.width())),
+            int(fit(position.y(), std::max(outerSize.height(), 0), available.y(), available.height()))};
 }
 
 QPoint framePosition(const QWidget *window)

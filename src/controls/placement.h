@@ -17,11 +17,19 @@ namespace controls {
 // above or left of the screen's corner.
 QPoint screenCentrePosition(QSize outerSize);
 
-// The width of a top-level window's frame on each side, once it is known.
-// On X11 a window manager that states the frame (_NET_FRAME_EXTENTS) is
-// asked: until it has framed the window there is nothing to know (Qt's own
-// answer then comes from the windows' tree, where an unfinished frame gives
-// nonsense); without one, or elsewhere, the platform window tells.
+// Where a window's outer frame of `outerSize` opens from `position` so that
+// all of it lies within `available`: where it already does, at `position`;
+// else moved in along each direction just far enough. In a direction where
+// the frame is larger than the area, at the area's left or top edge, so that
+// its title bar and top-left corner stay reachable.
+QPoint fittedPosition(QPoint position, QSize outerSize, QRect available);
+
+// The width of a top-level window's frame on each side, once it is known,
+// in the window's own (device-independent) pixels like its geometry.
+// On X11 a window manager that states the frame (_NET_FRAME_EXTENTS, in
+// device pixels, rounded up here to whole logical pixels) is asked: until it has framed the window there is nothing to
+// know (Qt's own answer then comes from the windows' tree, where an unfinished frame gives nonsense); without one, or
+// elsewhere, the platform window tells.
 std::optional<QMargins> frameMargins(const QWidget *window);
 
 // A top-level window's outer frame: its top-left corner and its size, from

@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -69,6 +70,14 @@ void WindowPlacement::placeAt(QPoint framePosition, QPoint fallback)
 {
     m_position = framePosition;
     m_fallback = fallback;
+    m_fitted = false;
+    m_window->move(wanted());
+}
+
+void WindowPlacement::placeWithinScreen(QPoint framePosition)
+{
+    m_position = framePosition;
+    m_fitted = true;
     m_window->move(wanted());
 }
 
@@ -83,6 +92,8 @@ QPoint WindowPlacement::wanted() const
 {
     if (!m_position)
         return screenCentrePosition(frameSize(m_window));
+    if (m_fitted)
+        return fittedPosition(*m_position, frameSize(m_window), QGuiApplication::primaryScreen()->availableGeometry());
     return titleBarOnSomeScreen(*m_position, frameSize(m_window).width()) ? *m_position : m_fallback;
 }
 

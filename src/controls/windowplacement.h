@@ -19,7 +19,8 @@ namespace controls {
 // and placed once more where needed, and it lands where it should, start
 // after start. A given position whose title bar would not lie on any
 // screen, with the frame's real width once it is known, gives way to a
-// fallback.
+// fallback; or the position is moved in as far as the whole frame, once
+// its size is known, needs to lie within the screen's free area.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
     // The frame's top-left corner, or `fallback` where the title bar at
     // `framePosition` could not be reached; moves the window at once as well.
     void placeAt(QPoint framePosition, QPoint fallback);
+    // The frame's top-left corner at `framePosition` where all of the frame
+    // then lies within the primary screen's available area, else moved in
+    // so that it does (see fittedPosition()); moves the window at once too.
+    void placeWithinScreen(QPoint framePosition);
     // Centred on the primary screen, by its outer size.
     void centre();
 
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<FrameWatch> m_frameWatch;
     std::optional<QPoint> m_position; // none: centred
     QPoint m_fallback;
+    bool m_fitted = false; // m_position is moved into the screen's free area
     int m_corrections = 0;
     bool m_shown = false;
     bool m_watching = true;

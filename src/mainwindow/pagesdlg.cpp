@@ -406,8 +406,14 @@ void TPagesDlg::loadSettings()
     Options = stored.options;
     // A position whose title bar lies on no screen (a monitor unplugged
     // since) would lose the window: it opens on the primary screen at its
-    // design position instead.
-    placement->placeAt(stored.position, designPosition());
+    // design position instead. With neither stored (the first start), the
+    // design position is kept where the whole window then lies within the
+    // screen's free area, and moved in where it would not: scaled up, or on
+    // a small screen, it would run past the screen's edges.
+    if (stored.positionStored)
+        placement->placeAt(stored.position, designPosition());
+    else
+        placement->placeWithinScreen(stored.position);
     // Odd stored values (such as 2) leave the window normal and unticked.
     if (Options.StayOnTopFlag == 0 || Options.StayOnTopFlag == 1) {
         setWindowFlag(Qt::WindowStaysOnTopHint, Options.StayOnTopFlag == 1);

@@ -23,6 +23,11 @@ OptionsStore::Stored OptionsStore::load(QPoint position)
     stored.options.DecimalNumber = registry.ReadInteger(Section, DecimalNumberName, 0);
     stored.position.setX(registry.ReadInteger(Section, LeftName, position.x()));
     stored.position.setY(registry.ReadInteger(Section, TopName, position.y()));
+    // A value is there when two different defaults give the same reading.
+    const auto present = [&registry](const QString &name) {
+        return registry.ReadInteger(Section, name, 0) == registry.ReadInteger(Section, name, 1);
+    };
+    stored.positionStored = present(LeftName) || present(TopName);
     stored.options.CenterFlag = registry.ReadInteger(Section, CenterName, 0);
     stored.options.StayOnTopFlag = registry.ReadInteger(Section, StayOnTopName, 0);
     return stored;

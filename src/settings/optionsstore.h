@@ -20,6 +20,9 @@ public:
     struct Stored {
         WindowOptions options;
         QPoint position;
+        // Whether Left or Top was read from the settings; false at the
+        // first start, when `position` is the one given to load().
+        bool positionStored = false;
     };
 
     // Reads the five values; a missing or unreadable one gives its default

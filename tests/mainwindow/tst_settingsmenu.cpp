@@ -15,6 +15,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+// With nothing stored, the window opens at its design position, 482,151,
+// moved in as far as its whole frame needs to lie on the screen: on the
+// offscreen platform's 800-pixel-wide screen the 546-pixel frame (542 and a
+// 2-pixel frame on each side) ends at the right edge.
+constexpr QPoint FirstStart(254, 151);
+
 class TestSettingsMenu : public QObject, private WindowFixture
 {
     Q_OBJECT
@@ -171,7 +177,7 @@ void TestSettingsMenu::firstRunUsesDefaults()
     QVERIFY(!menuItem("CenteronScreen")->isChecked());
     QVERIFY(!menuItem("StayonTop1")->isChecked());
     QVERIFY(!staysOnTop());
-    QCOMPARE(window->pos(), QPoint(482, 151));
+    QCOMPARE(window->pos(), FirstStart);
     QCOMPARE(output()->text(), QStringLiteral(" 0"));
     // The first run leaves the empty file behind.
     QCOMPARE(stored(), QByteArray());
@@ -183,7 +189,7 @@ void TestSettingsMenu::exitWritesAllFiveValues()
     menuItem("DP2")->trigger();
     menuItem("Exit1")->trigger();
     QVERIFY(!window->isVisible());
-    QCOMPARE(stored(), QByteArray("[Calvane]\nDecimal Number=2\nLeft=482\nTop=151\nCenter=0\nStayOnTop=0\n"));
+    QCOMPARE(stored(), QByteArray("[Calvane]\nDecimal Number=2\nLeft=254\nTop=151\nCenter=0\nStayOnTop=0\n"));
     QVERIFY(messages.isEmpty());
 }
 
@@ -213,11 +219,11 @@ void TestSettingsMenu::oddStoredValues_data()
     QTest::addColumn<QPoint>("position");
 
     QTest::addRow("11 places: nothing ticked, used as is")
-        << QByteArray("[Calvane]\nDecimal Number=11\n") << -1 << "0.00000000000" << QPoint(482, 151);
+        << QByteArray("[Calvane]\nDecimal Number=11\n") << -1 << "0.00000000000" << FirstStart;
     QTest::addRow("minus one: scientific")
-        << QByteArray("[Calvane]\nDecimal Number=-1\n") << -1 << " 0.0E+0000" << QPoint(482, 151);
+        << QByteArray("[Calvane]\nDecimal Number=-1\n") << -1 << " 0.0E+0000" << FirstStart;
     QTest::addRow("stay on top 2: normal window")
-        << QByteArray("[Calvane]\nStayOnTop=2\n") << 0 << " 0" << QPoint(482, 151);
+        << QByteArray("[Calvane]\nStayOnTop=2\n") << 0 << " 0" << FirstStart;
     QTest::addRow("center 5: stored position, partly off the screen")
         << QByteArray("[Calvane]\nCenter=5\nLeft=600\nTop=450\n") << 0 << " 0" << QPoint(600, 450);
     QTest::addRow("position off every screen: design position")
@@ -248,7 +254,7 @@ void TestSettingsMenu::oddStoredValues_data()
     QTest::addRow("smallest Left")
         << QByteArray("[Calvane]\nLeft=-2147483648\nTop=100\n") << 0 << " 0" << QPoint(482, 151);
     QTest::addRow("blanks before digits read, after digits default")
-        << QByteArray("[Calvane]\nDecimal Number=  3\nLeft=7 \n") << 3 << "0.000" << QPoint(482, 151);
+        << QByteArray("[Calvane]\nDecimal Number=  3\nLeft=7 \n") << 3 << "0.000" << FirstStart;
     QTest::addRow("hexadecimal")
         << QByteArray("[Calvane]\nDecimal Number=$A\nTop=0x20\n") << 10 << "0.0000000000" << QPoint(482, 32);
     // clang-format on
@@ -357,7 +363,7 @@ void TestSettingsMenu::stayOnTopToggle()
     QVERIFY(!menuItem("StayonTop1")->isChecked());
     QVERIFY(!staysOnTop());
     menuItem("Exit1")->trigger();
-    QCOMPARE(stored(), QByteArray("[Calvane]\nStayOnTop=0\nDecimal Number=0\nLeft=482\nTop=151\nCenter=0\n"));
+    QCOMPARE(stored(), QByteArray("[Calvane]\nStayOnTop=0\nDecimal Number=0\nLeft=254\nTop=151\nCenter=0\n"));
 }
 
 void TestSettingsMenu::plainCloseSavesNothing()
@@ -394,7 +400,7 @@ void TestSettingsMenu::exitFailureKeepsEarlierValues()
     const QByteArray otherLine = "; " + QByteArray(1000, 'x') + "\n";
     store(otherLine + "[Calvane]\n");
     QVERIFY(createWindow());
-    const QByteArray firstTwo = otherLine + "[Calvane]\nDecimal Number=0\nLeft=482\n";
+    const QByteArray firstTwo = otherLine + "[Calvane]\nDecimal Number=0\nLeft=254\n";
     QVERIFY(exitWithFileSizeLimit(rlim_t(firstTwo.size()) + 4));
 
     QCOMPARE(messages.size(), 1);
@@ -452,7 +458,7 @@ void TestSettingsMenu::noSettingsFileButAFifoOrDevice()
     QCOMPARE(tickedDecimalItem(), 0);
     QVERIFY(!menuItem("CenteronScreen")->isChecked());
     QVERIFY(!menuItem("StayonTop1")->isChecked());
-    QCOMPARE(window->pos(), QPoint(482, 151));
+    QCOMPARE(window->pos(), FirstStart);
     QCOMPARE(output()->text(), QStringLiteral(" 0"));
     QVERIFY(messages.isEmpty());
 

@@ -19,6 +19,8 @@ private slots:
     void saveWritesTheFiveValuesInOrder();
     void saveWithoutPositionKeepsTheStoredOne_data();
     void saveWithoutPositionKeepsTheStoredOne();
+    void positionStoredOnlyWhenRead_data();
+    void positionStoredOnlyWhenRead();
 
 private:
     QString filePath() const { return home->filePath("Software/Brantwick.ini"); }
@@ -94,6 +96,36 @@ void TestOptionsStore::saveWithoutPositionKeepsTheStoredOne()
     store(before);
     settings::OptionsStore::save({2, 0, 1}, std::nullopt);
     QCOMPARE(stored(), after);
+}
+
+void TestOptionsStore::positionStoredOnlyWhenRead_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("positionStored");
+    QTest::addColumn<QPoint>("position");
+    QTest::addRow("no file content") << QByteArray() << false << QPoint(12, 34);
+    QTest::addRow("other values only") << QByteArray("[Calvane]\nCenter=1\n") << false << QPoint(12, 34);
+    QTest::addRow("both") << QByteArray("[Calvane]\nLeft=0\nTop=1\n") << true << QPoint(0, 1);
+    QTest::addRow("the defaults' own values") << QByteArray("[Calvane]\nLeft=12\nTop=34\n") << true << QPoint(12, 34);
+    QTest::addRow("Left only") << QByteArray("[Calvane]\nLeft=-3\n") << true << QPoint(-3, 34);
+    QTest::addRow("Top only") << QByteArray("[Calvane]\nTop=5\n") << true << QPoint(12, 5);
+    QTest::addRow("both unreadable") << QByteArray("[Calvane]\nLeft=7 \nTop=x\n") << false << QPoint(12, 34);
+    QTest::addRow("in another section") << QByteArray("[Other]\nLeft=1\nTop=2\n") << false << QPoint(12, 34);
+    // clang-format on
+}
+
+// The first start is told apart from a stored position: a value counts
+// when it was read, whatever it holds.
+void TestOptionsStore::positionStoredOnlyWhenRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, positionStored);
+    QFETCH(QPoint, position);
+    store(content);
+    const auto loaded = settings::OptionsStore::load(QPoint(12, 34));
+    QCOMPARE(loaded.positionStored, positionStored);
+    QCOMPARE(loaded.position, position);
 }
 
 QTEST_GUILESS_MAIN(TestOptionsStore)

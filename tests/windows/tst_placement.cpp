@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "controls/placement.h"
+
+#include <QTest>
+
+#include <limits>
+
+// Where the main window's frame opens at the first start: kept where all of
+// it lies within the screen's free area, moved in where it would not, and
+// at the area's top-left where it cannot fit. Every size is in the window's
+// logical pixels, as Qt has them: a 1366 x 768 screen scaled by 1.5 is 911
+// x 512 of them, the window's frame about 544 x 420 at any scale.
+class TestPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fittedPosition_data();
+    void fittedPosition();
+};
+
+void TestPlacement::fittedPosition_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QPoint>("expected");
+
+    const QPoint design(482, 151);
+    const QSize frame(544, 420);
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    // clang-format off
+    QTest::addRow("1280x800 at 1: kept") << QRect(0, 0, 1280, 800) << frame << design << design;
+    QTest::addRow("1920x1080 at 1.25: kept") << QRect(0, 0, 1536, 864) << frame << design << design;
+    QTest::addRow("right and bottom edges just reached: kept")
+        << QRect(0, 0, 1026, 571) << frame << design << design;
+    QTest::addRow("one past the right edge") << QRect(0, 0, 1025, 571) << frame << design << QPoint(481, 151);
+    QTest::addRow("one past the bottom edge") << QRect(0, 0, 1026, 570) << frame << design << QPoint(482, 150);
+    QTest::addRow("1366x768 at 1.5") << QRect(0, 0, 911, 512) << frame << design << QPoint(367, 92);
+    QTest::addRow("1366x768 at 1.5, a panel at the bottom")
+        << QRect(0, 0, 911, 486) << frame << design << QPoint(367, 66);
+    QTest::addRow("1280x800 at 1.5") << QRect(0, 0, 853, 533) << frame << design << QPoint(309, 113);
+    QTest::addRow("1920x1080 at 2, a panel at the top")
+        << QRect(0, 27, 960, 513) << frame << design << QPoint(416, 120);
+    QTest::addRow("800x600 at 1") << QRect(0, 0, 800, 600) << QSize(546, 421) << design << QPoint(254, 151);
+    QTest::addRow("800x600 at 1, a panel on the left wider than the room")
+        << QRect(300, 0, 500, 600) << QSize(546, 421) << design << QPoint(300, 151);
+    QTest::addRow("800x600 at 1, a panel on the left")
+        << QRect(48, 0, 752, 600) << QSize(546, 421) << design << QPoint(254, 151);
+    QTest::addRow("left of and above the area: moved in")
+        << QRect(100, 50, 800, 600) << frame << QPoint(20, 10) << QPoint(100, 50);
+    QTest::addRow("a primary screen right of another")
+        << QRect(1280, 0, 800, 600) << QSize(546, 421) << QPoint(1762, 151) << QPoint(1534, 151);
+    QTest::addRow("a primary screen left of and above the origin")
+        << QRect(-1024, -768, 1024, 768) << frame << design << QPoint(-544, -420);
+    QTest::addRow("too wide: at the left edge, top kept")
+        << QRect(0, 0, 500, 600) << frame << design << QPoint(0, 151);
+    QTest::addRow("too tall: at the top edge, left kept")
+        << QRect(0, 0, 1280, 400) << frame << design << QPoint(482, 0);
+    QTest::addRow("800x600 at 2: too large, at the top-left")
+        << QRect(0, 0, 400, 300) << frame << design << QPoint(0, 0);
+    QTest::addRow("too large on an offset area")
+        << QRect(-300, 40, 400, 300) << frame << design << QPoint(-300, 40);
+    QTest::addRow("extreme position") << QRect(0, 0, 800, 600) << frame << QPoint(Max, Min) << QPoint(256, 0);
+    QTest::addRow("extreme position, other way") << QRect(0, 0, 800, 600) << frame << QPoint(Min, Max)
+                                                 << QPoint(0, 180);
+    QTest::addRow("area at the end of the range")
+        << QRect(Max - 999, Max - 999, 1000, 1000) << frame << design << QPoint(Max - 999, Max - 999);
+    QTest::addRow("empty frame") << QRect(0, 0, 800, 600) << QSize(0, 0) << QPoint(900, 700) << QPoint(800, 600);
+    // clang-format on
+}
+
+void TestPlacement::fittedPosition()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, position);
+    QFETCH(QPoint, expected);
+    const QPoint placed = controls::fittedPosition(position, outer, available);
+    QCOMPARE(placed, expected);
+    // Wherever it fits, all of the frame lies in the area; else its corner.
+    if (outer.width() <= available.width() && outer.height() <= available.height())
+        QVERIFY(available.contains(QRect(placed, outer.isEmpty() ? QSize(1, 1) : outer)) || outer.isEmpty());
+    else
+        QVERIFY(available.contains(placed));
+}
+
+QTEST_APPLESS_MAIN(TestPlacement)
+#include "tst_placement.moc"
