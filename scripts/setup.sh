@@ -54,6 +54,7 @@ test_packages=(
     xauth
     xdotool
     x11-utils
+    x11-xserver-utils
     openbox
     metacity
     xfwm4

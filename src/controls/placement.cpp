@@ -47,8 +47,9 @@ QList<quint32> cardinals(xcb_connection_t *connection, xcb_window_t window, xcb_
     return values;
 }
 
-// On X11 with a window manager that states frames: the window's frame, or
-// nothing yet. Not asked: no X11, or no such window manager.
+// On X11 with a window manager that states frames: the window's frame in
+// device pixels, or nothing yet. Not asked: no X11, or no such window
+// manager.
 std::optional<std::optional<QMargins>> statedFrameExtents(const QWidget *window)
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -65,12 +66,17 @@ std::optional<std::optional<QMargins>> statedFrameExtents(const QWidget *window)
     const QList<quint32> sides = cardinals(connection, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL);
     if (sides.size() != 4)
         return std::optional<QMargins>();
-    // The stated sides are device pixels; the window's geometry in Qt is
-    // logical. Rounded up, the frame is never taken for smaller than it is.
-    const qreal ratio = window->devicePixelRatioF();
-    const auto logical = [ratio](quint32 side) { return int(std::ceil(qreal(std::min(side, 0xffffu)) / ratio)); };
-    return std::optional<QMargins>(
-        QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3])));
+    const auto side = [&sides](int i) { return int(std::min(sides[i], 0xffffu)); };
+    return std::optional<QMargins>(QMargins(side(0), side(2), side(1), side(3)));
+}
+
+// A frame's sides in device pixels as logical ones, like the window's
+// geometry in Qt. Rounded up, the frame is never taken for smaller than it
+// is.
+QMargins logicalFrame(QMargins device, qreal ratio)
+{
+    const auto logical = [ratio](int side) { return int(std::ceil(side / ratio)); };
+    return {logical(device.left()), logical(device.top()), logical(device.right()), logical(device.bottom())};
 }
 
 } // namespace
@@ -80,8 +86,11 @@ std::optional<QMargins> frameMargins(const QWidget *window)
     const QWindow *handle = window->windowHandle();
     if (!handle)
         return std::nullopt;
-    if (const auto stated = statedFrameExtents(window))
-        return *stated;
+    if (const auto stated = statedFrameExtents(window)) {
+        if (!*stated)
+            return std::nullopt;
+        return logicalFrame(**stated, window->devicePixelRatioF());
+    }
     const QMargins margins = handle->frameMargins();
     if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
         return std::nullopt;
@@ -95,6 +104,28 @@ QPoint screenCentrePosition(QSize outerSize)
             screen.y() + std::max(0, (screen.height() - outerSize.height()) / 2)};
 }
 
+QPoint centredFramePosition(QRect screen, QSize inner, QMargins deviceFrame, qreal ratio)
+{
+    // Along one direction, relative to the screen's origin (which Qt keeps
+    // the same in both units): the logical start of the inner window whose
+    // frame's gaps on the screen, in device pixels, come nearest to equal.
+    // Qt puts a logical start `at` at round(at * ratio) device pixels.
+    const auto centre = [ratio](qint64 screenLength, qint64 innerLength, int before, int after) {
+        const qint64 screenDevice = std::llround(double(screenLength) * ratio);
+        const qint64 outerDevice = std::llround(double(innerLength) * ratio) + before + after;
+        const double innerStart = std::max(0.0, double(screenDevice - outerDevice) / 2) + before;
+        const auto offBy = [&](qint64 at) { return std::abs(double(std::llround(double(at) * ratio)) - innerStart); };
+        const qint64 first = qint64(std::floor(innerStart / ratio));
+        const qint64 best = offBy(first + 1) < offBy(first) ? first + 1 : first;
+        // Never above or left of the screen's corner.
+        return std::max(best, qint64(std::ceil(before / ratio)));
+    };
+    const QMargins logical = logicalFrame(deviceFrame, ratio);
+    const qint64 x = centre(screen.width(), inner.width(), deviceFrame.left(), deviceFrame.right());
+    const qint64 y = centre(screen.height(), inner.height(), deviceFrame.top(), deviceFrame.bottom());
+    return {int(screen.x() + x - logical.left()), int(screen.y() + y - logical.top())};
+}
+
 QPoint fittedPosition(QPoint position, QSize outerSize, QRect available)
 {
     // Along one direction: inside [start, start + room) where it fits, at
@@ -106,6 +137,55 @@ QPoint fittedPosition(QPoint position, QSize outerSize, QRect available)
     };
     return {int(fit(position.x(), std::max(outerSize.width(), 0), available.x(), available.width())),
             int(fit(position.y(), std::max(outerSize.height(), 0), available.y(), available.height()))};
+}
+
+QPoint fittedFramePosition(QPoint position, QSize inner, QMargins deviceFrame, QRect available, QPoint origin,
+                           qreal ratio)
+{
+    const QMargins logical = logicalFrame(deviceFrame, ratio);
+    const QPoint fitted = fittedPosition(position, inner.grownBy(logical), available);
+    // Along one direction, relative to the origin: Qt puts the inner window
+    // at round(start * ratio) device pixels, round(length * ratio) long. Of
+    // the area, a logical edge e is a device edge within half a logical
+    // pixel of e * ratio: the frame is kept inside the narrowest such area.
+    const auto fit = [ratio](qint64 at, qint64 length, int before, int after, qint64 start, qint64 end, int up) {
+        const auto device = [ratio](qint64 value) { return std::llround(double(value) * ratio); };
+        const qint64 low = qint64(std::ceil((double(start) + 0.5) * ratio)) - 1;
+        const qint64 high = qint64(std::ceil((double(end) - 0.5) * ratio));
+        const auto first = [&](qint64 p) { return device(p + up) - before; };
+        const auto last = [&](qint64 p) { return device(p + up) + device(length) + after; };
+        // A rounding moves the frame by a device pixel or two at most.
+        for (int step = 0; step < 4 && last(at) > high && first(at - 1) >= low; ++step)
+            --at;
+        for (int step = 0; step < 4 && first(at) < low; ++step)
+            ++at;
+        return at;
+    };
+    if (ratio == 1.0)
+        return fitted;
+    const qint64 x = fit(qint64(fitted.x()) - origin.x(), inner.width(), deviceFrame.left(), deviceFrame.right(),
+                         qint64(available.x()) - origin.x(), qint64(available.x()) + available.width() - origin.x(),
+                         logical.left());
+    const qint64 y = fit(qint64(fitted.y()) - origin.y(), inner.height(), deviceFrame.top(), deviceFrame.bottom(),
+                         qint64(available.y()) - origin.y(), qint64(available.y()) + available.height() - origin.y(),
+                         logical.top());
+    return {int(x + origin.x()), int(y + origin.y())};
+}
+
+QPoint fittedPosition(const QWidget *window, QPoint position, QRect available, QPoint origin)
+{
+    const qreal ratio = window->devicePixelRatioF();
+    QMargins device;
+    if (window->windowHandle()) {
+        if (const auto stated = statedFrameExtents(window); stated && *stated) {
+            device = **stated;
+        } else if (const auto margins = frameMargins(window)) {
+            const auto scaled = [ratio](int side) { return int(std::lround(side * ratio)); };
+            device = QMargins(scaled(margins->left()), scaled(margins->top()), scaled(margins->right()),
+                              scaled(margins->bottom()));
+        }
+    }
+    return fittedFramePosition(position, window->size(), device, available, origin, ratio);
 }
 
 QPoint framePosition(const QWidget *window)
@@ -137,9 +217,22 @@ void moveFrameTo(QWidget *window, QPoint position)
     window->setGeometry(QRect(position + QPoint(frame->left(), frame->top()), window->size()));
 }
 
+QPoint screenCentrePosition(const QWidget *window)
+{
+    // Where the window manager states the frame in device pixels, the gaps
+    // are evened out in those.
+    if (window->windowHandle()) {
+        if (const auto stated = statedFrameExtents(window); stated && *stated && !(*stated)->isNull()) {
+            return centredFramePosition(QGuiApplication::primaryScreen()->geometry(), window->size(), **stated,
+                                        window->devicePixelRatioF());
+        }
+    }
+    return screenCentrePosition(frameSize(window));
+}
+
 void moveToScreenCentre(QWidget *window)
 {
-    moveFrameTo(window, screenCentrePosition(frameSize(window)));
+    moveFrameTo(window, screenCentrePosition(window));
 }
 
 bool titleBarOnSomeScreen(QPoint framePosition, int outerWidth)

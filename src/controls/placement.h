@@ -17,12 +17,38 @@ namespace controls {
 // above or left of the screen's corner.
 QPoint screenCentrePosition(QSize outerSize);
 
+// The same for a shown window: where the window manager states its frame
+// in device pixels (X11), by centredFramePosition(), else by its outer size.
+QPoint screenCentrePosition(const QWidget *window);
+
+// Where a frame's top-left corner goes (in logical pixels, the frame's
+// sides rounded up to whole ones as by frameMargins()) to centre it on
+// `screen` (logical), for an inner window of `inner` logical pixels whose
+// frame has the sides `deviceFrame` in device pixels, `ratio` of them to a
+// logical pixel: the frame's gaps, counted in device pixels, are as equal
+// as logical positions allow (each within one device pixel of half the
+// free room), and never negative on the top and left. At a ratio of 1 this
+// is half the free room on each side, truncated.
+QPoint centredFramePosition(QRect screen, QSize inner, QMargins deviceFrame, qreal ratio);
+
 // Where a window's outer frame of `outerSize` opens from `position` so that
 // all of it lies within `available`: where it already does, at `position`;
 // else moved in along each direction just far enough. In a direction where
 // the frame is larger than the area, at the area's left or top edge, so that
 // its title bar and top-left corner stay reachable.
 QPoint fittedPosition(QPoint position, QSize outerSize, QRect available);
+
+// The same for an inner window of `inner` logical pixels whose frame has
+// the sides `deviceFrame` in device pixels, `ratio` of them to a logical
+// pixel, on a screen scaled about `origin`: moved a pixel further in where
+// the rounding between the two units would leave the frame's far edge a
+// device pixel past the area's (the logical area is the device one divided
+// by the ratio and rounded, and may be the larger).
+QPoint fittedFramePosition(QPoint position, QSize inner, QMargins deviceFrame, QRect available, QPoint origin,
+                           qreal ratio);
+
+// The same for a window, with its frame as far as it is known.
+QPoint fittedPosition(const QWidget *window, QPoint position, QRect available, QPoint origin);
 
 // The width of a top-level window's frame on each side, once it is known,
 // in the window's own (device-independent) pixels like its geometry.

@@ -91,9 +91,11 @@ void WindowPlacement::centre()
 QPoint WindowPlacement::wanted() const
 {
     if (!m_position)
-        return screenCentrePosition(frameSize(m_window));
-    if (m_fitted)
-        return fittedPosition(*m_position, frameSize(m_window), QGuiApplication::primaryScreen()->availableGeometry());
+        return screenCentrePosition(m_window);
+    if (m_fitted) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return fittedPosition(m_window, *m_position, screen->availableGeometry(), screen->geometry().topLeft());
+    }
     return titleBarOnSomeScreen(*m_position, frameSize(m_window).width()) ? *m_position : m_fallback;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 // Where the main window's frame opens at the first start: kept where all of
@@ -17,6 +18,10 @@ class TestPlacement : public QObject
 private slots:
     void fittedPosition_data();
     void fittedPosition();
+    void centredFramePosition_data();
+    void centredFramePosition();
+    void centredTooLargeStaysOnTheCorner_data();
+    void centredTooLargeStaysOnTheCorner();
 };
 
 void TestPlacement::fittedPosition_data()
@@ -84,6 +89,84 @@ void TestPlacement::fittedPosition()
         QVERIFY(available.contains(QRect(placed, outer.isEmpty() ? QSize(1, 1) : outer)) || outer.isEmpty());
     else
         QVERIFY(available.contains(placed));
+}
+
+void TestPlacement::centredFramePosition_data()
+{
+    QTest::addColumn<QSize>("screenDevice");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("inner");
+    QTest::addColumn<QMargins>("frame"); // device pixels, as the window manager states them
+
+    const QSize window(542, 396);
+    // clang-format off
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        const QByteArray at = QByteArray::number(ratio);
+        QTest::addRow("1366x768 at %s, Openbox-like", at.constData())
+            << QSize(1366, 768) << ratio << window << QMargins(1, 25, 1, 5);
+        QTest::addRow("1920x1080 at %s, KWin-like", at.constData())
+            << QSize(1920, 1080) << ratio << window << QMargins(2, 37, 2, 2);
+        QTest::addRow("1280x800 at %s, odd sides", at.constData())
+            << QSize(1280, 800) << ratio << window << QMargins(3, 29, 4, 7);
+        QTest::addRow("1281x801 at %s, no frame", at.constData())
+            << QSize(1281, 801) << ratio << QSize(541, 395) << QMargins(0, 0, 0, 0);
+        QTest::addRow("800x600 at %s, a wide frame", at.constData())
+            << QSize(800, 600) << ratio << QSize(300, 200) << QMargins(13, 40, 13, 11);
+    }
+    // clang-format on
+}
+
+// The frame's gaps on the screen, in device pixels as Qt and the window
+// manager then have them, are each within one device pixel of half the
+// free room (none where the frame is taller or wider than the screen), and
+// never negative.
+void TestPlacement::centredFramePosition()
+{
+    QFETCH(QSize, screenDevice);
+    QFETCH(double, ratio);
+    QFETCH(QSize, inner);
+    QFETCH(QMargins, frame);
+    // Qt's logical screen: its size divided by the ratio and rounded.
+    const QRect screen(QPoint(0, 0), (QSizeF(screenDevice) / ratio).toSize());
+    const QPoint placed = controls::centredFramePosition(screen, inner, frame, ratio);
+    // The inner window goes inside the frame's sides rounded up to logical
+    // pixels; Qt puts it at its logical place times the ratio, rounded.
+    const auto up = [ratio](int side) { return int(std::ceil(side / ratio)); };
+    const QPoint innerAt = placed + QPoint(up(frame.left()), up(frame.top()));
+    const QPoint frameDevice = QPoint(int(std::lround(innerAt.x() * ratio)), int(std::lround(innerAt.y() * ratio)))
+                               - QPoint(frame.left(), frame.top());
+    const QSize outerDevice = QSize(int(std::lround(inner.width() * ratio)), int(std::lround(inner.height() * ratio)))
+                                  .grownBy(frame);
+    const double halfWidth = std::max(0.0, (screenDevice.width() - outerDevice.width()) / 2.0);
+    const double halfHeight = std::max(0.0, (screenDevice.height() - outerDevice.height()) / 2.0);
+    QVERIFY(frameDevice.x() >= 0 && frameDevice.y() >= 0);
+    QVERIFY2(std::abs(frameDevice.x() - halfWidth) <= 1,
+             qPrintable(QStringLiteral("left gap %1, half the room %2").arg(frameDevice.x()).arg(halfWidth)));
+    QVERIFY2(std::abs(frameDevice.y() - halfHeight) <= 1,
+             qPrintable(QStringLiteral("top gap %1, half the room %2").arg(frameDevice.y()).arg(halfHeight)));
+    if (ratio == 1.0) {
+        // Unscaled: half the free room, truncated.
+        QCOMPARE(placed, QPoint(int(halfWidth), int(halfHeight)));
+    }
+}
+
+void TestPlacement::centredTooLargeStaysOnTheCorner_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addRow("1") << 1.0;
+    QTest::addRow("1.25") << 1.25;
+    QTest::addRow("1.5") << 1.5;
+    QTest::addRow("2") << 2.0;
+}
+
+// A frame larger than the screen has its top-left corner on the screen's.
+void TestPlacement::centredTooLargeStaysOnTheCorner()
+{
+    QFETCH(double, ratio);
+    const QRect screen(-400, 30, 300, 200);
+    const QMargins frame(1, 26, 1, 5);
+    const QPoint placed = controls::centredFramePosition(screen, QSize(542, 396), frame, ratio);
+    QCOMPARE(placed, screen.topLeft());
 }
 
 QTEST_APPLESS_MAIN(TestPlacement)
