@@ -18,6 +18,8 @@ class TestPlacement : public QObject
 private slots:
     void fittedPosition_data();
     void fittedPosition();
+    void fittedFrameInDevicePixels_data();
+    void fittedFrameInDevicePixels();
     void centredFramePosition_data();
     void centredFramePosition();
     void centredTooLargeStaysOnTheCorner_data();
@@ -89,6 +91,64 @@ void TestPlacement::fittedPosition()
         QVERIFY(available.contains(QRect(placed, outer.isEmpty() ? QSize(1, 1) : outer)) || outer.isEmpty());
     else
         QVERIFY(available.contains(placed));
+}
+
+void TestPlacement::fittedFrameInDevicePixels_data()
+{
+    QTest::addColumn<QSize>("screenDevice");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QMargins>("frame"); // device pixels
+
+    // clang-format off
+    QTest::addRow("1366x768 at 1.5, Openbox-like") << QSize(1366, 768) << 1.5 << QMargins(1, 25, 0, 5);
+    QTest::addRow("1366x768 at 1.5, KWin-like") << QSize(1366, 768) << 1.5 << QMargins(2, 37, 2, 2);
+    QTest::addRow("1366x768 at 1.25") << QSize(1366, 768) << 1.25 << QMargins(1, 25, 1, 5);
+    QTest::addRow("1280x800 at 1.5") << QSize(1280, 800) << 1.5 << QMargins(3, 29, 4, 7);
+    QTest::addRow("1281x801 at 1.5, no frame") << QSize(1281, 801) << 1.5 << QMargins();
+    QTest::addRow("1920x1080 at 2") << QSize(1920, 1080) << 2.0 << QMargins(1, 25, 1, 5);
+    QTest::addRow("1366x768 at 1.75") << QSize(1366, 768) << 1.75 << QMargins(1, 25, 1, 5);
+    QTest::addRow("800x600 at 1") << QSize(800, 600) << 1.0 << QMargins(1, 25, 1, 5);
+    QTest::addRow("1920x1080 at 1.25") << QSize(1920, 1080) << 1.25 << QMargins(1, 25, 1, 5);
+    QTest::addRow("2560x1440 at 1.5") << QSize(2560, 1440) << 1.5 << QMargins(1, 25, 1, 5);
+    // clang-format on
+}
+
+// Counted in device pixels, as Qt and the window manager then put it, the
+// whole frame lies on the screen. Along each direction where the design
+// position leaves room, the frame stays there; where it does not, it is
+// moved in until its far edge nearly meets the screen's.
+void TestPlacement::fittedFrameInDevicePixels()
+{
+    QFETCH(QSize, screenDevice);
+    QFETCH(double, ratio);
+    QFETCH(QMargins, frame);
+    const QSize inner(542, 396);
+    const QPoint design(482, 151);
+    // Qt's logical screen: its size divided by the ratio and rounded.
+    const QRect screen(QPoint(0, 0), (QSizeF(screenDevice) / ratio).toSize());
+    const auto up = [ratio](int side) { return int(std::ceil(side / ratio)); };
+    const auto device = [ratio](int logical) { return int(std::lround(logical * ratio)); };
+    const auto frameOnScreen = [&](QPoint at) {
+        const QPoint innerAt = at + QPoint(up(frame.left()), up(frame.top()));
+        return QRect(QPoint(device(innerAt.x()) - frame.left(), device(innerAt.y()) - frame.top()),
+                     QSize(device(inner.width()), device(inner.height())).grownBy(frame));
+    };
+    const QPoint placed = controls::fittedFramePosition(design, inner, frame, screen, QPoint(0, 0), ratio);
+    const QRect placedFrame = frameOnScreen(placed);
+    const QRect designFrame = frameOnScreen(design);
+    QVERIFY2(QRect(QPoint(0, 0), screenDevice).contains(placedFrame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                                                     .arg(placedFrame.x())
+                                                                                     .arg(placedFrame.y())
+                                                                                     .arg(placedFrame.width())
+                                                                                     .arg(placedFrame.height())));
+    if (designFrame.right() < screenDevice.width())
+        QCOMPARE(placed.x(), design.x());
+    else
+        QVERIFY(screenDevice.width() - (placedFrame.right() + 1) <= 2 * ratio);
+    if (designFrame.bottom() < screenDevice.height())
+        QCOMPARE(placed.y(), design.y());
+    else
+        QVERIFY(screenDevice.height() - (placedFrame.bottom() + 1) <= 2 * ratio);
 }
 
 void TestPlacement::centredFramePosition_data()
