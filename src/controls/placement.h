@@ -51,10 +51,11 @@ QPoint fittedFramePosition(QPoint position, QSize inner, QMargins deviceFrame, Q
 QPoint fittedPosition(const QWidget *window, QPoint position, QRect available, QPoint origin);
 
 // The width of a top-level window's frame on each side, once it is known,
-// in the window's own (device-independent) pixels like its geometry.
-// On X11 a window manager that states the frame (_NET_FRAME_EXTENTS, in
-// device pixels, rounded up here to whole logical pixels) is asked: until it has framed the window there is nothing to
-// know (Qt's own answer then comes from the windows' tree, where an unfinished frame gives nonsense); without one, or
+// in logical pixels like the window's geometry in Qt. On X11 a window
+// manager that states the frame (_NET_FRAME_EXTENTS, in device pixels,
+// rounded up here to whole logical pixels) is asked: until it has framed
+// the window there is nothing to know (Qt's own answer then comes from the
+// windows' tree, where an unfinished frame gives nonsense); without one, or
 // elsewhere, the platform window tells.
 std::optional<QMargins> frameMargins(const QWidget *window);
 
