@@ -30,8 +30,9 @@ import tempfile
 
 import pyatspi
 
-from calvane_e2e import (TITLE, choose_exit, descendants, do_action, fail, find, log, program_window, read_settings,
-                         start_program, text_of, wait_for, wait_for_exit, wait_for_main_window, write_settings, x_frame)
+from calvane_e2e import (TITLE, choose_exit, choose_from_settings_menu, descendants, do_action, fail, find, log,
+                         program_window, read_settings, start_program, text_of, wait_for, wait_for_exit,
+                         wait_for_main_window, write_settings, x_frame)
 
 STORED = (300, 200)
 DESIGN = (482, 151)
@@ -185,6 +186,13 @@ def title_bars_and_focus(program, config_home, manager_name):
     wait_for("the focus in the input box",
              lambda: True if input_box.getState().contains(pyatspi.STATE_FOCUSED) else None)
     check_border_icons(process.pid, TITLE, [])
+    if manager_name != "none":
+        # Qt writes the hints anew when the shown window's flags change.
+        for above in (True, False):
+            choose_from_settings_menu(window, "Stay on Top")
+            wait_for(f"the window {'kept above' if above else 'no longer above'} the others",
+                     lambda: True if bool(stays_on_top(process.pid)) == above else None)
+            check_border_icons(process.pid, TITLE, [])
 
     # The help window, opened from the menu bar by its key (its action would
     # wait for the modal window to end) and closed by its OK; 12 inches are
