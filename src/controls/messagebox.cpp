@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/messagebox.h"
 
+#include "controls/windowdecor.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +63,9 @@ QMessageBox::StandardButton execMessageBox(const MessageRequest &request)
         }
     }
     box.exec();
+    // Where no window manager hands the focus out, the window the box stood
+    // over takes it back.
+    takeInputFocusWithoutWindowManager(box.parentWidget());
     return box.standardButton(box.clickedButton());
 }
 

@@ -10,6 +10,7 @@
 #include "controls/tpagecontrol.h"
 #include "controls/tpanel.h"
 #include "controls/tradiogroup.h"
+#include "controls/windowdecor.h"
 #include "controls/windowplacement.h"
 #include "conversion/catalogue.h"
 #include "conversion/convert.h"
@@ -165,6 +166,7 @@ void TPagesDlg::buildFrame()
     setWindowTitle(QLatin1String(version::MainWindowCaption));
     // A title bar with no system menu and no buttons; the size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::keepBorderIcons(this, controls::BorderIcons::None);
     setFont(controls::sansSerifFont(11));
 
     auto *client = new QWidget(this);
@@ -428,9 +430,10 @@ void TPagesDlg::loadSettings()
 void TPagesDlg::setStayOnTop(bool on)
 {
     // Changing the flag on the native window keeps it from being re-created.
-    if (QWindow *handle = windowHandle())
+    if (QWindow *handle = windowHandle()) {
         handle->setFlag(Qt::WindowStaysOnTopHint, on);
-    else
+        controls::renewBorderIcons(this);
+    } else
         setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
@@ -611,6 +614,7 @@ void TPagesDlg::KnowClick()
 void TPagesDlg::takeFocusBack()
 {
     activateWindow();
+    controls::takeInputFocusWithoutWindowManager(this);
     // The window coming back, not an entry into the box: nothing is recomputed.
     MemoInput->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -4,6 +4,7 @@
 #include "controls/appearance.h"
 #include "controls/tpanel.h"
 #include "controls/tspeedbutton.h"
+#include "controls/windowdecor.h"
 #include "windows/checkglyph.h"
 #include "windows/jpegdecoder.h"
 
@@ -31,6 +32,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TModalForm(parent)
     setWindowTitle(QStringLiteral("Gone fishing"));
     // No system menu and no caption buttons; fixed size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::keepBorderIcons(this, controls::BorderIcons::None);
     setFixedSize(225, 271);
     setFont(controls::sansSerifFont(11));
 

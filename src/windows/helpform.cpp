@@ -4,6 +4,7 @@
 #include "controls/appearance.h"
 #include "controls/tmemo.h"
 #include "controls/tpanel.h"
+#include "controls/windowdecor.h"
 #include "version.h"
 #include "windows/checkglyph.h"
 
@@ -50,6 +51,7 @@ THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
     setWindowTitle(QStringLiteral("Calvane Help"));
     // A title bar without system menu, close or minimise box; fixed size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::keepBorderIcons(this, controls::BorderIcons::MaximizeOnly);
     setFixedSize(542, 395);
     setFont(controls::sansSerifFont(11));
 

@@ -12,17 +12,27 @@ where the window's outer frame really stood, start after start:
 - "Stay on Top": the manager keeps the window above the others;
 - stored places whose title bar lies on no screen (partly or wholly off it,
   or out of all range) open at the design position, and Exit stores that;
-  a place partly off the screen with its title bar reachable is kept.
+  a place partly off the screen with its title bar reachable is kept;
+- the title bars' buttons as the Motif hints state them (both what the
+  windows may do and what their title bars show): none on the main window
+  and the photo window, a maximise box only on the help window;
+- after the help window and the photo window close, typing reaches the
+  input box and the result follows it, also where no manager hands the
+  focus back.
 
 usage: window_manager_client.py PROGRAM SCREEN_WIDTH SCREEN_HEIGHT none|openbox|metacity|xfwm4|mutter|kwin
 """
+import re
 import signal
 import subprocess
 import sys
 import tempfile
 
-from calvane_e2e import (TITLE, choose_exit, fail, log, wait_for_main_window, read_settings, start_program, wait_for,
-                         wait_for_exit, write_settings, x_frame)
+import pyatspi
+
+from calvane_e2e import (TITLE, choose_exit, choose_from_settings_menu, descendants, do_action, fail, find, log,
+                         program_window, read_settings, start_program, text_of, wait_for, wait_for_exit,
+                         wait_for_main_window, write_settings, x_frame)
 
 STORED = (300, 200)
 DESIGN = (482, 151)
@@ -105,12 +115,128 @@ def stays_on_top(pid):
     return None
 
 
+# The Motif hints' fields: flags, then what the window may do (functions)
+# and what its title bar shows (decorations).
+HINT_FUNCTIONS, HINT_DECORATIONS = 1 << 0, 1 << 1
+FUNCTION_BITS = {"all": 1 << 0, "minimise": 1 << 3, "maximise": 1 << 4, "close": 1 << 5}
+DECORATION_BITS = {"all": 1 << 0, "title": 1 << 3, "system menu": 1 << 4, "minimise": 1 << 5, "maximise": 1 << 6}
+
+
+def x_window(pid, title):
+    """The shown X window of the program called `title` (xdotool's search
+    gives windows that meet any of its conditions: the name is checked
+    here)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    for window_id in ids:
+        name = subprocess.run(["xprop", "-id", window_id, "WM_NAME"], capture_output=True, text=True).stdout
+        if name.strip() == f'WM_NAME(STRING) = "{title}"':
+            return window_id
+    return None
+
+
+def check_border_icons(pid, title, wanted):
+    """The Motif hints of the program's window called `title`: a title bar,
+    and of the buttons (system menu, minimise, maximise, close) only those
+    in `wanted`, both as functions and as decorations."""
+    window_id = wait_for(f"the X window \"{title}\"", lambda: x_window(pid, title))
+    text = subprocess.run(["xprop", "-id", window_id, "_MOTIF_WM_HINTS"], capture_output=True, text=True).stdout
+    if "=" not in text:
+        fail(f"\"{title}\" has no Motif hints: {text.strip()}")
+    flags, functions, decorations = [int(n, 16) for n in re.findall(r"0x[0-9a-f]+", text.split("=", 1)[1])][:3]
+    if flags & (HINT_FUNCTIONS | HINT_DECORATIONS) != HINT_FUNCTIONS | HINT_DECORATIONS:
+        fail(f"\"{title}\": the Motif hints do not state both functions and decorations ({text.strip()})")
+    if decorations & (DECORATION_BITS["all"] | DECORATION_BITS["title"]) != DECORATION_BITS["title"]:
+        fail(f"\"{title}\": the decorations {decorations:#x} do not give a title bar alone")
+    for name, bit in FUNCTION_BITS.items():
+        if bool(functions & bit) != (name in wanted):
+            fail(f"\"{title}\": the functions {functions:#x} {'lack' if name in wanted else 'hold'} {name}")
+    for name, bit in DECORATION_BITS.items():
+        if name != "title" and bool(decorations & bit) != (name in wanted):
+            fail(f"\"{title}\": the decorations {decorations:#x} {'lack' if name in wanted else 'hold'} {name}")
+    log(f"ok: \"{title}\": {text.split('=', 1)[1].strip()}, buttons: {', '.join(wanted) or 'none'}")
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True)
+
+
+def close_and_type(pid, title, close, keys, input_box, result_box, wanted_result):
+    """Closes the modal window called `title` with `close`, types `keys` as
+    the keyboard does (to wherever X has its focus) and waits for the
+    result to follow them."""
+    close()
+    wait_for(f"\"{title}\" to close", lambda: True if program_window(title, pid) is None else None)
+    before = text_of(input_box)
+    xdotool("type", "--delay", "50", keys)
+    wait_for(lambda: f"\"{keys}\" in the input box after \"{title}\" (it holds {text_of(input_box)!r})",
+             lambda: True if text_of(input_box) == before + keys else None)
+    wait_for(lambda: f"the result {wanted_result!r} after \"{title}\" (it shows {text_of(result_box)!r})",
+             lambda: True if text_of(result_box).strip() == wanted_result else None)
+    log(f"ok: after \"{title}\" closed, {before + keys} gives {wanted_result}")
+
+
+def title_bars_and_focus(program, config_home, manager_name):
+    write_settings(config_home, ["[Calvane]", f"Left={STORED[0]}", f"Top={STORED[1]}"])
+    # No xdg-open on the path: a link cannot open, and says so in an error box.
+    process = start_program(program, config_home, {"PATH": "/nonexistent"})
+    window = wait_for_main_window(process)
+    input_box = wait_for("the input box", lambda: find(window, pyatspi.ROLE_TEXT, "Input"))
+    result_box = wait_for("the result box", lambda: find(window, pyatspi.ROLE_TEXT, "Result"))
+    wait_for("the focus in the input box",
+             lambda: True if input_box.getState().contains(pyatspi.STATE_FOCUSED) else None)
+    check_border_icons(process.pid, TITLE, [])
+    if manager_name != "none":
+        # Qt writes the hints anew when the shown window's flags change.
+        for above in (True, False):
+            choose_from_settings_menu(window, "Stay on Top")
+            wait_for(f"the window {'kept above' if above else 'no longer above'} the others",
+                     lambda: True if bool(stays_on_top(process.pid)) == above else None)
+            check_border_icons(process.pid, TITLE, [])
+
+    # The help window, opened from the menu bar by its key (its action would
+    # wait for the modal window to end) and closed by its OK; 12 inches are
+    # 304.8 millimetres.
+    xdotool("key", "alt+h")
+    help_window = wait_for("the help window", lambda: program_window("Calvane Help", process.pid))
+    check_border_icons(process.pid, "Calvane Help", ["maximise"])
+    ok = wait_for("the help window's OK", lambda: find(help_window, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    close_and_type(process.pid, "Calvane Help", lambda: do_action(ok), "12", input_box, result_box, "305")
+
+    # The photo window, opened by a click on the Weight page's word and
+    # closed by Esc; 123 inches are 3124.2 millimetres.
+    xdotool("key", "alt+w")
+    word = wait_for("the word that opens the photo window", lambda: find(window, pyatspi.ROLE_LABEL, "Know\""))
+    x, y, w, h = word.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+    wait_for("the photo window", lambda: program_window("Gone fishing", process.pid))
+    check_border_icons(process.pid, "Gone fishing", [])
+    close_and_type(process.pid, "Gone fishing", lambda: xdotool("key", "Escape"), "3", input_box, result_box, "3124")
+
+    # The error box of a link that cannot open, closed by Enter on its OK;
+    # 1234 inches are 31343.6 millimetres.
+    xdotool("key", "alt+l")
+    link = wait_for("the web site's link", lambda: next(
+        (node for node in descendants(window) if node.getRole() == pyatspi.ROLE_LINK), None))
+    x, y, w, h = link.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+    wait_for("the error box", lambda: program_window("Error", process.pid))
+    close_and_type(process.pid, "Error", lambda: xdotool("key", "Return"), "4", input_box, result_box, "31344")
+
+    choose_exit(window)
+    if wait_for_exit(process) != 0:
+        fail("the program did not end cleanly")
+    log(f"{manager_name}: title bars and the focus after modal windows")
+
+
 def main():
     program, manager_name = sys.argv[1], sys.argv[4]
     screen = (int(sys.argv[2]), int(sys.argv[3]))
     manager = start_window_manager(manager_name)
     config_home = tempfile.mkdtemp()
     try:
+        title_bars_and_focus(program, config_home, manager_name)
+
         write_settings(config_home, ["[Calvane]", f"Left={STORED[0]}", f"Top={STORED[1]}"])
         for round_number in (1, 2, 3, 4, 5):
             held = manager if round_number in (2, 4) else None
