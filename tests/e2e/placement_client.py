@@ -117,8 +117,13 @@ def main():
                 f"at {frame[0]},{frame[1]}, stored {stored[0]},{stored[1]}")
             if abs(stored[0] * scale - frame[0]) > slack or abs(stored[1] * scale - frame[1]) > slack:
                 fail(f"stored {stored}, the frame stood at {frame[:2]} (device pixels)")
-            again, stored_again = run(program, config_home, lambda f: on_screen(f) and f[:2] == frame[:2],
-                                      f"the frame back at {frame[:2]} from the stored place")
+            # The frame comes back where it stood, but for the rounding of a
+            # place the manager chose in device pixels; the stored place
+            # stays exactly as it was.
+            again, stored_again = run(program, config_home,
+                                      lambda f: on_screen(f) and abs(f[0] - frame[0]) <= slack and
+                                      abs(f[1] - frame[1]) <= slack,
+                                      f"the frame back near {frame[:2]} from the stored place")
             log(f"second start: frame at {again[0]},{again[1]}, stored {stored_again[0]},{stored_again[1]}")
             if stored_again != stored:
                 fail(f"the stored place moved from {stored} to {stored_again}")

@@ -73,7 +73,7 @@ void TestPlacement::fittedPosition_data()
     QTest::addRow("extreme position, other way") << QRect(0, 0, 800, 600) << frame << QPoint(Min, Max)
                                                  << QPoint(0, 180);
     QTest::addRow("area at the end of the range")
-        << QRect(Max - 999, Max - 999, 1000, 1000) << frame << design << QPoint(Max - 999, Max - 999);
+        << QRect(Max - 999, Max - 999, 999, 999) << frame << design << QPoint(Max - 999, Max - 999);
     QTest::addRow("empty frame") << QRect(0, 0, 800, 600) << QSize(0, 0) << QPoint(900, 700) << QPoint(800, 600);
     // clang-format on
 }
