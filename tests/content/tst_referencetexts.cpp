@@ -165,6 +165,8 @@ private slots:
     void eniac();
     void timesTablesBlocks();
     void atomicOrderAndNumbers();
+    void atomicNamesAsDesigned_data();
+    void atomicNamesAsDesigned();
     void atomicColumns_data();
     void atomicColumns();
 };
@@ -339,6 +341,42 @@ void TestReferenceTexts::atomicOrderAndNumbers()
     QCOMPARE(numbers.size(), 109);
     // Every weight has decimals but those of the three newest elements.
     QCOMPARE(wholeWeights, QStringList({"Unnilennium", "Unniloctium", "Unnilseptium"}));
+}
+
+// The list keeps its own spellings of four names, not today's.
+void TestReferenceTexts::atomicNamesAsDesigned_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("notName");
+    QTest::newRow("F") << "F"
+                       << "Flourine"
+                       << "Fluorine";
+    QTest::newRow("La") << "La"
+                        << "Lanthanium"
+                        << "Lanthanum";
+    QTest::newRow("Lr") << "Lr"
+                        << "Lawrenceium"
+                        << "Lawrencium";
+    QTest::newRow("Pa") << "Pa"
+                        << "Prot0actinium"
+                        << "Protactinium";
+}
+
+void TestReferenceTexts::atomicNamesAsDesigned()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QString, name);
+    QFETCH(QString, notName);
+    QStringList named;
+    for (const QString &line : atomicWeightsLines(monospaceWidth)) {
+        const auto match = ElementLine.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        QVERIFY2(match.captured(1) != notName, qPrintable(line));
+        if (match.captured(3) == symbol)
+            named << match.captured(1);
+    }
+    QCOMPARE(named, QStringList{name});
 }
 
 void TestReferenceTexts::atomicColumns_data()

@@ -226,7 +226,7 @@ void TestReferencePanels::atomicColumnsStandUnderTheHeading()
     };
     const int headingColumns[] = {headingX("Symbol"), headingX("Atomic #"), headingX("Atomic weight")};
     const int dotWidth = QFontMetrics(weights->font()).horizontalAdvance(QLatin1Char('.'));
-    const QRegularExpression form(QStringLiteral(R"(^([A-Za-z]+)(\.+)([A-Za-z]+)(\.+)(\d+)(\.+)([\d.]+)$)"));
+    const QRegularExpression form(QStringLiteral(R"(^([A-Za-z0]+)(\.+)([A-Za-z]+)(\.+)(\d+)(\.+)([\d.]+)$)"));
 
     // Where each field and the run of dots before it start, on the group box.
     struct Line {
