@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "controls/tpanel.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <qdrawutil.h>
 
 TPanel::TPanel(QWidget *parent) : QWidget(parent)
@@ -29,8 +31,55 @@ void TPanel::setBevelWidth(int width)
 
 void TPanel::setBorderWidth(int width)
 {
+    const int shift = width - m_borderWidth;
     m_borderWidth = width;
+    setContentsMargins(width, width, width, width);
+    // Children already placed keep their place in the client area.
+    for (QWidget *child : std::as_const(m_placed)) {
+        if (child) {
+            child->move(child->pos() + QPoint(shift, shift));
+            clipToClientArea(child);
+        }
+    }
     update();
+}
+
+void TPanel::place(QWidget *child, const QRect &rect)
+{
+    Q_ASSERT(child->parentWidget() == this);
+    m_placed.removeAll(nullptr);
+    if (!m_placed.contains(child)) {
+        m_placed.append(child);
+        child->installEventFilter(this);
+    }
+    child->setGeometry(rect.translated(clientRect().topLeft()));
+    clipToClientArea(child);
+}
+
+// Only the part of a child inside the client area shows and takes the mouse.
+void TPanel::clipToClientArea(QWidget *child) const
+{
+    const QRect inside = clientRect().translated(-child->pos());
+    if (inside.contains(child->rect()))
+        child->clearMask();
+    else
+        child->setMask(QRegion(inside.intersected(child->rect())));
+}
+
+bool TPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->parent() == this)
+        clipToClientArea(static_cast<QWidget *>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPanel::resizeEvent(QResizeEvent *event)
+{
+    for (QWidget *child : std::as_const(m_placed)) {
+        if (child)
+            clipToClientArea(child);
+    }
+    QWidget::resizeEvent(event);
 }
 
 void TPanel::setCaption(const QString &caption)

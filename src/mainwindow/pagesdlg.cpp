@@ -256,7 +256,7 @@ void TPagesDlg::buildPages(QWidget *client)
 
     PageControl = new TPageControl(Panel1);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setGeometry(0, 0, 529, 297);
+    Panel1->place(PageControl, {0, 0, 529, 297});
     PageControl->setAccessibleName(QStringLiteral("Conversions"));
     for (int i = 0; i < conversion::PageCount; ++i) {
         const PageDesign &design = designOf(Page(i));

@@ -31,6 +31,9 @@ private slots:
     void pagesNotShownAtStartAreBuiltWhenChosen();
     void frameAndMenu();
     void menuBarOverflowArrowsAreTheStylesOwn();
+    void controlsStandInTheClientArea_data();
+    void controlsStandInTheClientArea();
+    void pageControlIsCutAtThePanelsBorder();
     void groupsStandWhereTheCatalogueSays();
     void typing_data();
     void typing();
@@ -210,6 +213,63 @@ void TestPagesDlg::menuBarOverflowArrowsAreTheStylesOwn()
         QCOMPARE(deferred.pixmap(16).toImage(), own.pixmap(16).toImage());
         QCOMPARE(deferred.pixmap(16, QIcon::Disabled).toImage(), own.pixmap(16, QIcon::Disabled).toImage());
     }
+}
+
+// Where the window's fixed controls stand in its client area. A panel's
+// border width moves its children in; its bevels do not.
+void TestPagesDlg::controlsStandInTheClientArea_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("page area") << "Panel1" << QRect(8, 72, 537, 321);
+    QTest::newRow("page control, inside the page area's border") << "PageControl" << QRect(13, 77, 529, 297);
+    QTest::newRow("top strip") << "Panel2" << QRect(0, 0, 542, 65);
+    QTest::newRow("input box") << "MemoInput" << QRect(10, 2, 273, 25);
+    QTest::newRow("result box") << "MemoOutput" << QRect(10, 34, 273, 25);
+    QTest::newRow("banner") << "Panel3" << QRect(301, 3, 233, 56);
+    QTest::newRow("banner icon, not moved by the bevel") << "Image4" << QRect(315, 16, 32, 32);
+    QTest::newRow("banner's upper line") << "Label6" << QRect(355, 11, 169, 20);
+    QTest::newRow("banner's lower line") << "Label1" << QRect(372, 33, 135, 20);
+}
+
+void TestPagesDlg::controlsStandInTheClientArea()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    auto *control = window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QWidget *client = window->centralWidget();
+    QCOMPARE(QRect(control->mapTo(client, QPoint(0, 0)), control->size()), place);
+}
+
+// What of the page control reaches past the page area's client area, its
+// right-hand two pixels, is cut off: neither drawn nor clickable. Every tab
+// stays whole.
+void TestPagesDlg::pageControlIsCutAtThePanelsBorder()
+{
+    TPageControl *control = pages();
+    auto *area = window->findChild<QWidget *>("Panel1");
+    const QRect inside = area->contentsRect().translated(-control->pos()).intersected(control->rect());
+    QCOMPARE(inside, QRect(0, 0, 527, 297));
+    for (int i = 0; i < control->count(); ++i)
+        QVERIFY2(inside.contains(control->tabRect(i)), qPrintable(control->tabCaption(i)));
+
+    const QImage shot = window->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QColor face = window->palette().color(QPalette::Window);
+    const auto pixel = [&](const QPoint &onControl) {
+        return shot.pixelColor((QPointF(control->mapTo(window.get(), onControl)) * ratio).toPoint());
+    };
+    const int middle = control->height() - 40;
+    // The frame shows on the left; on the right the panel's border shows instead.
+    QVERIFY(pixel(QPoint(0, middle)) != face);
+    for (const int x : {527, 528})
+        QCOMPARE(pixel(QPoint(x, middle)), face);
+
+    const QPoint cut = control->mapTo(window.get(), QPoint(528, middle));
+    QCOMPARE(window->childAt(cut), area);
+    QWidget *shown = window->childAt(control->mapTo(window.get(), QPoint(520, middle)));
+    QVERIFY(shown == control || control->isAncestorOf(shown));
 }
 
 void TestPagesDlg::groupsStandWhereTheCatalogueSays()
