@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/application.h"
+#include "controls/appearance.h"
 #include "settings/reginifile.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +32,8 @@ private slots:
     void cleanup();
 
     void menuCaptions();
+    void menusKeepTheDesignFont_data();
+    void menusKeepTheDesignFont();
     void onlyTheTickedItemsShowATick();
     void firstRunUsesDefaults();
     void exitWritesAllFiveValues();
@@ -67,6 +71,8 @@ void TestSettingsMenu::init()
 void TestSettingsMenu::cleanup()
 {
     tearDown();
+    // The program's own font, as at its start (this also drops class fonts).
+    QApplication::setFont(controls::sansSerifFont(11));
 }
 
 int TestSettingsMenu::tickedDecimalItem() const
@@ -131,6 +137,88 @@ void TestSettingsMenu::menuCaptions()
                           "  &4 decimal places", "  &5 decimal places", "  &6 decimal places", "  &7 decimal places",
                           "  &8 decimal places", "  &9 decimal places", "1&0 decmial places",
                           "&Display on Screen Center", "&Stay on Top"}));
+}
+
+// What the desktop may do to the fonts: a large system font for the whole
+// application, at start or while the program runs, or for menus alone.
+enum class FontChange { ApplicationAtStart, ApplicationWhileOpen, MenuClasses };
+Q_DECLARE_METATYPE(FontChange)
+
+void TestSettingsMenu::menusKeepTheDesignFont_data()
+{
+    QTest::addColumn<FontChange>("change");
+    QTest::newRow("14 pt application font at start") << FontChange::ApplicationAtStart;
+    QTest::newRow("14 pt application font while open") << FontChange::ApplicationWhileOpen;
+    QTest::newRow("14 pt menu and menu bar fonts") << FontChange::MenuClasses;
+}
+
+// The menu bar, its drop-down and a text box's menu keep the design's font,
+// and the drop-down its height, whatever font the desktop gives.
+void TestSettingsMenu::menusKeepTheDesignFont()
+{
+    QFETCH(FontChange, change);
+    struct Look {
+        QString family;
+        int pixelSize;
+        int height;
+    };
+    const auto lookOf = [](QWidget *widget) {
+        return Look{QFontInfo(widget->font()).family(), QFontInfo(widget->font()).pixelSize(), widget->height()};
+    };
+    const auto showSettings = [this] {
+        auto *menu = window->findChild<QMenu *>("Defaults1");
+        menu->popup(window->mapToGlobal(QPoint(0, 0)));
+        return QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    };
+    const auto showTextBoxMenu = [this] {
+        auto *box = window->findChild<QLineEdit *>("MemoInput");
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box, &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+
+    QVERIFY(createWindow());
+    QMenu *menu = showSettings();
+    QVERIFY(menu);
+    const Look designed = lookOf(menu);
+    menu->close();
+    const Look designedBar = lookOf(window->menuBar());
+    QCOMPARE(designed.pixelSize, 11);
+
+    const QFont large(QStringLiteral("DejaVu Sans"), 14);
+    if (change == FontChange::ApplicationWhileOpen) {
+        QApplication::setFont(large);
+        QApplication::sendPostedEvents();
+    } else {
+        resetEnvironment();
+        if (change == FontChange::ApplicationAtStart) {
+            QApplication::setFont(large);
+        } else {
+            QApplication::setFont(large, "QMenu");
+            QApplication::setFont(large, "QMenuBar");
+        }
+        QVERIFY(createWindow());
+    }
+    QVERIFY(QFontInfo(QApplication::font(window->findChild<QMenu *>("Defaults1"))).pixelSize() > 11);
+
+    menu = showSettings();
+    QVERIFY(menu);
+    const Look shown = lookOf(menu);
+    menu->close();
+    QCOMPARE(shown.family, designed.family);
+    QCOMPARE(shown.pixelSize, designed.pixelSize);
+    QCOMPARE(shown.height, designed.height);
+    const Look bar = lookOf(window->menuBar());
+    QCOMPARE(bar.family, designedBar.family);
+    QCOMPARE(bar.pixelSize, designedBar.pixelSize);
+    QCOMPARE(bar.height, designedBar.height);
+
+    QMenu *textBoxMenu = showTextBoxMenu();
+    QVERIFY(textBoxMenu);
+    const Look textBox = lookOf(textBoxMenu);
+    textBoxMenu->close();
+    QCOMPARE(textBox.family, designed.family);
+    QCOMPARE(textBox.pixelSize, designed.pixelSize);
 }
 
 // Classic menus show a tick alone beside a ticked item and nothing beside
