@@ -6,9 +6,12 @@
 #include "mainwindow/pagesdlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // A fresh set of the program's windows per test: the settings file in a
@@ -60,6 +63,22 @@ struct WindowFixture {
 
     // Chooses a number of decimal places from the Settings menu.
     void chooseDecimals(int places) { window->findChild<QAction *>(QStringLiteral("DP%1").arg(places))->trigger(); }
+
+    // Runs `open`, which shows a modal window, and `whileShown` once it is
+    // up; then closes that window, also when a check in `whileShown` failed
+    // and returned early.
+    void whileModal(const std::function<void()> &open, const std::function<void()> &whileShown)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            whileShown();
+            ran = true;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        open();
+        QVERIFY(ran);
+    }
 
     void tearDown()
     {

@@ -42,7 +42,6 @@ private slots:
 private:
     // Runs `whileShown` inside the modal showing that `open` starts, then
     // closes what is still shown.
-    void whileModal(const std::function<void()> &open, const std::function<void()> &whileShown);
 };
 
 namespace {
@@ -88,19 +87,6 @@ void TestLinksAndPictures::init()
 void TestLinksAndPictures::cleanup()
 {
     tearDown();
-}
-
-void TestLinksAndPictures::whileModal(const std::function<void()> &open, const std::function<void()> &whileShown)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        whileShown();
-        ran = true;
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    open();
-    QVERIFY(ran);
 }
 
 void TestLinksAndPictures::linksAreLinks_data()

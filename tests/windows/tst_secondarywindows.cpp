@@ -48,7 +48,6 @@ private slots:
 
 private:
     // Runs `whileShown` inside the modal showing that `open` starts.
-    void whileModal(const std::function<void()> &open, const std::function<void()> &whileShown);
     void selectFeetToMeters();
     bool inchesToMillimetersSelected() const;
 };
@@ -62,20 +61,6 @@ void TestSecondaryWindows::init()
 void TestSecondaryWindows::cleanup()
 {
     tearDown();
-}
-
-void TestSecondaryWindows::whileModal(const std::function<void()> &open, const std::function<void()> &whileShown)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        whileShown();
-        ran = true;
-        // A failed check returns early: the window still has to close.
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    open();
-    QVERIFY(ran);
 }
 
 void TestSecondaryWindows::selectFeetToMeters()
