@@ -2,6 +2,7 @@
 #include "windows/downloadprogress.h"
 
 #include "controls/appearance.h"
+#include "controls/windowdecor.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@ DownloadProgress::DownloadProgress(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("DownloadProgress"));
     setWindowTitle(QStringLiteral("Check for updates"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Its own Cancel button is the way out.
+    controls::keepBorderIcons(this, controls::BorderIcons::None);
     setWindowModality(Qt::ApplicationModal);
     setFont(controls::sansSerifFont(11));
 
