@@ -63,6 +63,7 @@ test_packages=(
     kwin-style-breeze
     weston
     qt6-wayland
+    qt6ct
     dbus
     at-spi2-core
     python3-pyatspi
