@@ -26,10 +26,14 @@ double contrastRatio(const QColor &one, const QColor &other)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+bool isDarkColour(const QColor &colour)
+{
+    return contrastRatio(colour, Qt::white) > contrastRatio(colour, Qt::black);
+}
+
 bool isDarkPalette(const QPalette &palette)
 {
-    const QColor window = palette.color(QPalette::Window);
-    return contrastRatio(window, Qt::white) > contrastRatio(window, Qt::black);
+    return isDarkColour(palette.color(QPalette::Window));
 }
 
 namespace {
@@ -93,7 +97,7 @@ void applyDesignColours(QWidget *widget)
     const int roles = widget->property(TextRolesProperty).toInt();
     if (background.isValid()) {
         const auto role = QPalette::ColorRole(widget->property(BackgroundRoleProperty).toInt());
-        palette.setColor(role, dark ? readableOn(background, {text}, relativeLuminance(text) < 0.18) : background);
+        palette.setColor(role, dark ? readableOn(background, {text}, isDarkColour(text)) : background);
     }
     if (text.isValid()) {
         // A button's text stands on its face; any other on the window or

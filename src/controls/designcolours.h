@@ -20,8 +20,11 @@ double relativeLuminance(const QColor &colour);
 // WCAG's contrast ratio of two colours, 1 to 21.
 double contrastRatio(const QColor &one, const QColor &other);
 
-// Whether a palette is dark: its window colour stands nearer black than
-// white.
+// Whether a colour is dark: it stands further from white than from black,
+// so white text reads better on it than black.
+bool isDarkColour(const QColor &colour);
+
+// Whether a palette is dark: its window colour is.
 bool isDarkPalette(const QPalette &palette);
 
 // `colour` at the same hue, lighter (`lighter`) or darker, just enough to

@@ -144,7 +144,7 @@ void TCalendar::paintEvent(QPaintEvent *)
             // its text to read on it.
             const QColor text = palette().color(QPalette::HighlightedText);
             painter.fillRect(where, controls::readableOn(palette().color(QPalette::Highlight), {text},
-                                                         controls::relativeLuminance(text) < 0.18));
+                                                         controls::isDarkColour(text)));
             painter.setPen(text);
         } else {
             painter.setPen(palette().color(QPalette::Text));

@@ -200,6 +200,8 @@ void TPageControl::paintEvent(QPaintEvent *)
             // colour (the styles here paint a hovered tab like any other),
             // deepened or lightened where it would not read on the tab.
             option.state |= QStyle::State_MouseOver;
+            // Behind it: the window colour, or the darker face some styles
+            // give the tabs not selected.
             const QColor window = palette().color(QPalette::Window);
             const QColor hot = controls::readableOn(palette().color(QPalette::Highlight),
                                                     {window, window.darker(110), palette().color(QPalette::Button)},

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -274,6 +275,11 @@ QList<TestContrast::TextBox> TestContrast::textBoxes(const QWidget *shownWindow)
                 add(menus, action->text(),
                     laidOut(menus, item, Qt::AlignCenter | Qt::TextShowMnemonic, action->text()));
             }
+        } else if (const auto *menu = qobject_cast<const QMenu *>(widget)) {
+            for (QAction *action : menu->actions()) {
+                if (action->isVisible() && !action->isSeparator())
+                    add(menu, action->text(), menu->actionGeometry(action).adjusted(2, 1, -2, -1));
+            }
         } else if (const auto *bar = qobject_cast<const QProgressBar *>(widget)) {
             if (bar->isTextVisible() && !bar->text().isEmpty())
                 add(bar, bar->text(), laidOut(bar, bar->rect(), Qt::AlignCenter, bar->text()));
@@ -404,6 +410,14 @@ QStringList TestContrast::secondaryWindows()
         found += unreadable(secondary);
         secondary->hide();
     }
+    // The Settings menu, open with none of its items under the mouse.
+    QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2));
+    auto *settings = window->findChild<QMenu *>("Defaults1");
+    settings->popup(window->mapToGlobal(QPoint(40, 20)));
+    if (!QTest::qWaitForWindowExposed(settings))
+        found << QStringLiteral("the Settings menu did not open");
+    found += unreadable(settings);
+    settings->hide();
     return found;
 }
 
@@ -458,7 +472,7 @@ void TestContrast::everyTextReadable_data()
     QTest::addColumn<int>("part");
     QTest::addRow("main window, every page") << 0;
     QTest::addRow("tabs and links under the mouse") << 1;
-    QTest::addRow("photo, help, message and progress windows") << 2;
+    QTest::addRow("photo, help, message and progress windows, Settings menu") << 2;
     QTest::addRow("information window and message box") << 3;
 }
 
