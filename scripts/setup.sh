@@ -65,7 +65,6 @@ test_packages=(
     kwin-style-breeze
     weston
     qt6-wayland
-    qt6ct
     dbus
     at-spi2-core
     python3-pyatspi
