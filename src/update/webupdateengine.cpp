@@ -454,6 +454,7 @@ WebUpdateEngine::Hop WebUpdateEngine::request(TransferKind kind, const QUrl &add
     // What the response's head says, decided once it has come.
     enum class Head { Waiting, Content, Redirection, Refused } head = Head::Waiting;
     std::optional<update::ContentDecoder> decoder;
+    std::optional<qint64> expected; // the announced length
     auto readHead = [&] {
         if (head != Head::Waiting || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             return;
@@ -470,6 +471,7 @@ WebUpdateEngine::Hop WebUpdateEngine::request(TransferKind kind, const QUrl &add
             return;
         }
         decoder.emplace(*coding);
+        expected = announcedLength(*reply);
         head = Head::Content;
     };
     qint64 bytes = 0;
@@ -482,7 +484,8 @@ WebUpdateEngine::Hop WebUpdateEngine::request(TransferKind kind, const QUrl &add
         }
         const QByteArray block = reply->readAll();
         bytes += block.size();
-        if (!decoder->feed(block, handlers.content)) {
+        // Nothing past the announced length is taken.
+        if ((expected && bytes > *expected) || !decoder->feed(block, handlers.content)) {
             head = Head::Refused;
             reply->abort();
             return;
