@@ -94,7 +94,12 @@ bool ContentDecoder::inflateSome(const unsigned char *data, qsizetype size, cons
         stream.avail_in = take;
         // Until this input is used up and its output given, or its member ends.
         for (;;) {
-            QByteArray piece(PieceSize, Qt::Uninitialized);
+            // The last piece's buffer again, unless the sink kept it.
+            QByteArray &piece = m_piece;
+            if (!piece.isDetached() || piece.capacity() < PieceSize)
+                piece = QByteArray(PieceSize, Qt::Uninitialized);
+            else
+                piece.resize(PieceSize);
             stream.next_out = reinterpret_cast<unsigned char *>(piece.data());
             stream.avail_out = static_cast<uInt>(PieceSize);
             const int status = inflate(&stream, Z_NO_FLUSH);

@@ -46,6 +46,7 @@ private:
     bool m_ended = false; // a member or the stream came to its end
     bool m_failed = false;
     QByteArray m_head; // the first bytes, until a deflate body's format shows
+    QByteArray m_piece; // where the decoded bytes go
 };
 
 } // namespace update

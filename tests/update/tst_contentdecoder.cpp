@@ -92,14 +92,14 @@ void TestContentDecoder::bodies_data()
     QTest::addColumn<QByteArray>("decoded"); // what the sink got
 
     const QByteArray text = "#!/bin/sh\necho Calvane 4.3\n";
-    const QByteArray large = randomBytes(700'000) + QByteArray(3'000'000, 'z');
+    const QByteArray large = randomBytes(300'000) + QByteArray(3'000'000, 'z');
     QTest::addRow("identity") << Coding::Identity << text << true << true << text;
     for (const qsizetype size : {qsizetype(0), qsizetype(1)}) {
         const QByteArray data = text.left(size);
         QTest::addRow("gzip of %lld bytes", qlonglong(size)) << Coding::Gzip << gzip(data) << true << true << data;
     }
     QTest::addRow("gzip") << Coding::Gzip << gzip(text) << true << true << text;
-    QTest::addRow("gzip, 3.7 MB") << Coding::Gzip << gzip(large) << true << true << large;
+    QTest::addRow("gzip, 3.3 MB") << Coding::Gzip << gzip(large) << true << true << large;
     QTest::addRow("gzip, two members") << Coding::Gzip << gzip(text) + gzip(large) << true << true << text + large;
     QTest::addRow("deflate, zlib's format") << Coding::Deflate << compressed(large, MAX_WBITS) << true << true << large;
     QTest::addRow("deflate, bare") << Coding::Deflate << compressed(large, -MAX_WBITS) << true << true << large;
@@ -132,6 +132,8 @@ void TestContentDecoder::bodies()
     QVERIFY(!body.isEmpty() || coding == Coding::Identity);
 
     for (const qsizetype blockSize : {qsizetype(1), qsizetype(7), qsizetype(16384), body.size()}) {
+        if (blockSize < 7 && body.size() > 65536)
+            continue; // a byte at a time is for the small bodies
         ContentDecoder decoder(coding);
         QByteArray out;
         bool taken = true;

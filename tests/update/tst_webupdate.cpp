@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1329,6 +1330,11 @@ void TestWebUpdate::nginxPrecompressedFiles()
     offer.download = "files/setup.sh";
     const QByteArray release = Release + QByteArray(1 << 20, '#') + "\n";
     const QByteArray signature = key.sign(release, GoodComment);
+    // nginx would send them to the later tests too.
+    const auto removeCopies = qScopeGuard([this] {
+        for (const char *path : {"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"})
+            QFile::remove(nginx->filePath(QString::fromLatin1(path) + ".gz"));
+    });
     QVERIFY(nginx->serve("/update.htm", "not this one"));
     QVERIFY(nginx->serve("/update.htm.gz", encoded(page(offer), "gzip")));
     QVERIFY(nginx->serve("/files/setup.sh", "nor this"));
@@ -1345,8 +1351,6 @@ void TestWebUpdate::nginxPrecompressedFiles()
     QVERIFY(file.readAll() == release);
     QTRY_COMPARE(nginxRequests(), QStringList({port + " /update.htm 200", port + " /files/setup.sh 200",
                                                port + " /files/setup.sh.minisig 200"}));
-    for (const char *path : {"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"})
-        QVERIFY(QFile::remove(nginx->filePath(QString::fromLatin1(path) + ".gz")));
 }
 
 // A release larger than the free space of the temporary folder's file
