@@ -40,6 +40,8 @@ run_packages=(
     libjpeg62-turbo-dev
     libfontconfig-dev
     libsodium-dev
+    libssl-dev
+    zlib1g-dev
     ca-certificates
     fonts-liberation
     fonts-liberation2

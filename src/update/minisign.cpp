@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -96,6 +97,37 @@ bool sodiumReady()
 
 } // namespace
 
+// OpenSSL's BLAKE2b runs at about twice libsodium's speed here, which is
+// what the download's speed is bound by.
+Blake2b512::Blake2b512() : m_context(EVP_MD_CTX_new())
+{
+    m_failed = !m_context || EVP_DigestInit_ex(m_context, EVP_blake2b512(), nullptr) != 1;
+}
+
+Blake2b512::~Blake2b512()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+bool Blake2b512::add(const char *data, qsizetype size)
+{
+    if (!m_failed && size > 0)
+        m_failed = EVP_DigestUpdate(m_context, data, static_cast<std::size_t>(size)) != 1;
+    return !m_failed;
+}
+
+std::optional<FileHash> Blake2b512::result()
+{
+    FileHash hash;
+    unsigned int size = 0;
+    if (m_failed || EVP_DigestFinal_ex(m_context, hash.data(), &size) != 1 || size != hash.size()) {
+        m_failed = true;
+        return std::nullopt;
+    }
+    m_failed = true; // a context gives one result
+    return hash;
+}
+
 std::optional<MinisignPublicKey> parsePublicKey(const QByteArray &text)
 {
     const QList<QByteArrayView> lines = splitLines(QByteArrayView(text).trimmed());
@@ -163,9 +195,7 @@ bool verifyFile(const QString &path, const MinisignSignature &signature, const M
     }
 
     // Large files are hashed a chunk at a time rather than loaded whole.
-    crypto_generichash_state state;
-    if (crypto_generichash_init(&state, nullptr, 0, HashSize) != 0)
-        return false;
+    Blake2b512 hasher;
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
     for (;;) {
         const qint64 read = file.read(chunk.data(), ChunkSize);
@@ -173,17 +203,13 @@ bool verifyFile(const QString &path, const MinisignSignature &signature, const M
             return false;
         if (read == 0)
             break;
-        if (crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(chunk.constData()),
-                                      static_cast<unsigned long long>(read))
-            != 0)
+        if (!hasher.add(chunk.constData(), read))
             return false;
     }
     if (file.error() != QFileDevice::NoError)
         return false;
-    unsigned char hash[HashSize];
-    if (crypto_generichash_final(&state, hash, HashSize) != 0)
-        return false;
-    return verifyMessage(hash, HashSize, signature, key);
+    const std::optional<FileHash> hash = hasher.result();
+    return hash && verifyMessage(hash->data(), hash->size(), signature, key);
 }
 
 bool verifyData(const QByteArray &data, const MinisignSignature &signature, const MinisignPublicKey &key)
@@ -195,10 +221,15 @@ bool verifyData(const QByteArray &data, const MinisignSignature &signature, cons
     if (!signature.prehashed)
         return verifyMessage(bytes, size, signature, key);
 
-    unsigned char hash[HashSize];
-    if (crypto_generichash(hash, HashSize, bytes, size, nullptr, 0) != 0)
-        return false;
-    return verifyMessage(hash, HashSize, signature, key);
+    Blake2b512 hasher;
+    hasher.add(data.constData(), data.size());
+    const std::optional<FileHash> hash = hasher.result();
+    return hash && verifyMessage(hash->data(), hash->size(), signature, key);
+}
+
+bool verifyHash(const FileHash &hash, const MinisignSignature &signature, const MinisignPublicKey &key)
+{
+    return sodiumReady() && signature.prehashed && verifyMessage(hash.data(), hash.size(), signature, key);
 }
 
 } // namespace update

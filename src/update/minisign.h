@@ -7,7 +7,30 @@
 #include <array>
 #include <optional>
 
+struct evp_md_ctx_st; // OpenSSL's EVP_MD_CTX
+
 namespace update {
+
+// The BLAKE2b-512 hash that an "ED" signature signs.
+using FileHash = std::array<unsigned char, 64>;
+
+// BLAKE2b-512 of bytes given a block at a time.
+class Blake2b512
+{
+public:
+    Blake2b512();
+    ~Blake2b512();
+    Blake2b512(const Blake2b512 &) = delete;
+    Blake2b512 &operator=(const Blake2b512 &) = delete;
+
+    // False once the hash cannot be computed.
+    bool add(const char *data, qsizetype size);
+    std::optional<FileHash> result();
+
+private:
+    ::evp_md_ctx_st *m_context = nullptr;
+    bool m_failed = false;
+};
 
 // A minisign public key: the key id and the Ed25519 key.
 struct MinisignPublicKey {
@@ -36,5 +59,8 @@ std::optional<MinisignSignature> parseSignature(const QByteArray &text);
 // and the trusted comment is valid.
 bool verifyFile(const QString &path, const MinisignSignature &signature, const MinisignPublicKey &key);
 bool verifyData(const QByteArray &data, const MinisignSignature &signature, const MinisignPublicKey &key);
+// The same for a prehashed signature, given the hash of the data; false
+// for a legacy one, which signs the data itself.
+bool verifyHash(const FileHash &hash, const MinisignSignature &signature, const MinisignPublicKey &key);
 
 } // namespace update

@@ -50,9 +50,10 @@ public:
         // A page or a signature at most; the update file has no such limit
         // while its bytes keep coming.
         std::chrono::milliseconds transfer{600'000};
+        // Of a page or a signature as decoded. The update file may be as
+        // large as the temporary folder's file system has room for.
         qint64 pageBytes = 1 << 20;
         qint64 signatureBytes = 64 << 10;
-        qint64 fileBytes = qint64(512) << 20;
         int forwardings = 8;
         int redirects = 5; // HTTP redirections of one transfer
         // What Qt holds of a transfer before the check has taken it: the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "update/webupdateengine.h"
 
+#include "update/blockhasher.h"
+#include "update/contentdecoder.h"
 #include "update/minisign.h"
 #include "update/shellwords.h"
 
@@ -22,6 +24,7 @@
 #include <limits>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -48,12 +51,10 @@ QString bareFileName(const QString &clientName)
     return name;
 }
 
-// The file's length as its single Content-Length header states it.
-std::optional<qint64> announcedLength(const QNetworkReply &reply, qint64 maxBytes)
+// The body's length as its single Content-Length header states it (as
+// sent: before any Content-Encoding is undone).
+std::optional<qint64> announcedLength(const QNetworkReply &reply)
 {
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
-    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
-        return std::nullopt;
     // Qt joins repeated headers with ", ", which then is no number.
     const QByteArray text = reply.rawHeader("Content-Length").trimmed();
     if (text.isEmpty() || text.size() > 18)
@@ -63,9 +64,21 @@ std::optional<qint64> announcedLength(const QNetworkReply &reply, qint64 maxByte
             return std::nullopt;
     }
     const qint64 length = text.toLongLong();
-    if (length < 1 || length > maxBytes)
+    if (length < 1)
         return std::nullopt;
     return length;
+}
+
+// Whether `length` more bytes fit on the file system of `fd`, as far as
+// this user may fill it.
+bool roomFor(int fd, qint64 length)
+{
+    struct statvfs filesystem {
+    };
+    if (::fstatvfs(fd, &filesystem) != 0)
+        return false;
+    const unsigned long long free = static_cast<unsigned long long>(filesystem.f_bavail) * filesystem.f_frsize;
+    return static_cast<unsigned long long>(length) <= free;
 }
 
 bool writeAll(int fd, const QByteArray &block)
@@ -269,9 +282,9 @@ bool WebUpdateEngine::downloadAndVerify(const QString &path, const QUrl &address
                           S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
-    const bool downloaded = download(address, fd);
+    const std::optional<update::FileHash> hash = download(address, fd);
     const bool closed = ::close(fd) == 0;
-    if (downloaded && closed && verifyDownload(path, address, values) && !m_cancelled)
+    if (hash && closed && verifyDownload(path, *hash, address, values) && !m_cancelled)
         return true;
     ::unlink(nativePath.constData());
     return false;
@@ -309,8 +322,10 @@ std::optional<QByteArray> WebUpdateEngine::fetchText(TransferKind kind, const QU
     const Transfer result = transfer(
         kind, address, nullptr,
         [&](const QByteArray &block) {
+            if (block.size() > maxBytes - text.size())
+                return false;
             text += block;
-            return text.size() <= maxBytes;
+            return true;
         },
         true);
     if (!result.answered || text.isEmpty())
@@ -318,26 +333,34 @@ std::optional<QByteArray> WebUpdateEngine::fetchText(TransferKind kind, const QU
     return text;
 }
 
-bool WebUpdateEngine::download(const QUrl &address, int fd)
+// Writes the file to `fd` as it arrives and hashes each block on another
+// thread meanwhile, exactly as written: the hash, when the whole file came.
+std::optional<update::FileHash> WebUpdateEngine::download(const QUrl &address, int fd)
 {
     qint64 length = 0;
-    qint64 written = 0;
+    update::BlockHasher hasher(HashQueueBytes);
     const Transfer result = transfer(
         TransferKind::File, address,
         [&](const QNetworkReply &reply) {
-            const auto announced = announcedLength(reply, Limits.fileBytes);
-            length = announced.value_or(0);
-            return announced.has_value();
+            length = announcedLength(reply).value_or(0);
+            // What cannot fit ends before the disk is filled.
+            return length > 0 && roomFor(fd, length);
         },
         [&](const QByteArray &block) {
-            written += block.size();
-            return written <= length && writeAll(fd, block);
+            if (!writeAll(fd, block))
+                return false;
+            hasher.add(block);
+            return true;
         },
         false);
-    return result.complete && written == length && length > 0;
+    if (!result.complete || result.bytes != length || length <= 0)
+        return std::nullopt;
+    return hasher.result();
 }
 
-bool WebUpdateEngine::verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values)
+// `hash`: of the file as it was written to `path`.
+bool WebUpdateEngine::verifyDownload(const QString &path, const update::FileHash &hash, const QUrl &address,
+                                     const update::PageValues &values)
 {
     const auto key = update::parsePublicKey(PublicKey);
     if (!key)
@@ -348,7 +371,11 @@ bool WebUpdateEngine::verifyDownload(const QString &path, const QUrl &address, c
     if (!text)
         return false;
     const auto signature = update::parseSignature(*text);
-    if (!signature || !update::verifyFile(path, *signature, *key))
+    if (!signature)
+        return false;
+    // A legacy signature is over the file itself: it is read again.
+    if (signature->prehashed ? !update::verifyHash(hash, *signature, *key)
+                             : !update::verifyFile(path, *signature, *key))
         return false;
     // The page's values are unsigned: the signed comment must name the same
     // version, file and parameters, so an old release cannot be replayed
@@ -370,22 +397,15 @@ WebUpdateEngine::Transfer WebUpdateEngine::transfer(TransferKind kind, const QUr
 {
     if (m_cancelled)
         return {};
-    qint64 received = 0;
     qint64 total = -1;
     const HeaderCheck takeHeaders = [&](const QNetworkReply &reply) {
         if (acceptHeaders && !acceptHeaders(reply))
             return false;
-        total = announcedLength(reply, std::numeric_limits<qint64>::max()).value_or(-1);
+        total = announcedLength(reply).value_or(-1);
         emit OnTransferProgress(0, total);
         return true;
     };
-    const BlockSink takeContent = [&](const QByteArray &block) {
-        if (!takeBlock(block))
-            return false;
-        received += block.size();
-        emit OnTransferProgress(received, total);
-        return true;
-    };
+    const Progress progress = [&](qint64 received) { emit OnTransferProgress(received, total); };
 
     emit OnTransferStarted(kind);
     const QDeadlineTimer deadline = overallLimit ? QDeadlineTimer(Limits.transfer)
@@ -395,7 +415,7 @@ WebUpdateEngine::Transfer WebUpdateEngine::transfer(TransferKind kind, const QUr
     Transfer result;
     QUrl target = address;
     for (int redirections = 0; !m_cancelled && allowedAddress(target); ++redirections) {
-        const Hop hop = request(target, takeHeaders, takeContent, deadline);
+        const Hop hop = request(kind, target, {takeHeaders, takeBlock, progress}, deadline);
         if (!hop.redirection) {
             result = hop.transfer;
             break;
@@ -408,8 +428,8 @@ WebUpdateEngine::Transfer WebUpdateEngine::transfer(TransferKind kind, const QUr
     return result;
 }
 
-WebUpdateEngine::Hop WebUpdateEngine::request(const QUrl &address, const HeaderCheck &acceptHeaders,
-                                              const BlockSink &takeBlock, const QDeadlineTimer &deadline)
+WebUpdateEngine::Hop WebUpdateEngine::request(TransferKind kind, const QUrl &address, const Handlers &handlers,
+                                              const QDeadlineTimer &deadline)
 {
     QUrl target = address;
     if (target.scheme() == QLatin1String("http") && target.port() == -1)
@@ -422,6 +442,10 @@ WebUpdateEngine::Hop WebUpdateEngine::request(const QUrl &address, const HeaderC
     // Setting it here also stops Qt from asking for gzip and unpacking it.
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt 6.4's HTTP/2 reads the whole response as fast as it comes, whatever
+    // the read buffer's size: the file, of any size, comes over HTTP/1.1,
+    // where the bounded buffer holds the socket back.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, kind != TransferKind::File);
     request.setTransferTimeout(static_cast<int>(Limits.silence.count()));
 
     QNetworkReply *reply = network()->get(request);
@@ -429,14 +453,26 @@ WebUpdateEngine::Hop WebUpdateEngine::request(const QUrl &address, const HeaderC
     Hop hop;
     // What the response's head says, decided once it has come.
     enum class Head { Waiting, Content, Redirection, Refused } head = Head::Waiting;
+    std::optional<update::ContentDecoder> decoder;
+    std::optional<qint64> expected; // the announced length
     auto readHead = [&] {
         if (head != Head::Waiting || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             return;
         hop.redirection = redirectionOf(*reply);
-        if (hop.redirection)
+        if (hop.redirection) {
             head = Head::Redirection;
-        else
-            head = acceptHeaders(*reply) ? Head::Content : Head::Refused;
+            return;
+        }
+        // A body encoded though "identity" was asked for is decoded; the
+        // limits apply to what it decodes to.
+        const auto coding = update::ContentDecoder::codingOf(reply->rawHeader("Content-Encoding"));
+        if (!coding || !handlers.headers(*reply)) {
+            head = Head::Refused;
+            return;
+        }
+        decoder.emplace(*coding);
+        expected = announcedLength(*reply);
+        head = Head::Content;
     };
     qint64 bytes = 0;
     connect(reply, &QNetworkReply::readyRead, reply, [&] {
@@ -448,10 +484,13 @@ WebUpdateEngine::Hop WebUpdateEngine::request(const QUrl &address, const HeaderC
         }
         const QByteArray block = reply->readAll();
         bytes += block.size();
-        if (!takeBlock(block)) {
+        // Nothing past the announced length is taken.
+        if ((expected && bytes > *expected) || !decoder->feed(block, handlers.content)) {
             head = Head::Refused;
             reply->abort();
+            return;
         }
+        handlers.progress(bytes);
     });
 
     // Wait in a local loop: the windows stay usable meanwhile.
@@ -478,7 +517,9 @@ WebUpdateEngine::Hop WebUpdateEngine::request(const QUrl &address, const HeaderC
     const bool transportFailed = error != QNetworkReply::NoError && error < 200;
     if (head == Head::Content) {
         hop.transfer.answered = bytes > 0 && (!transportFailed || error == QNetworkReply::RemoteHostClosedError);
-        hop.transfer.complete = !transportFailed;
+        // An encoded body is whole only with its coding's end.
+        hop.transfer.complete = !transportFailed && decoder->finished();
+        hop.transfer.bytes = bytes;
     }
     if (head != Head::Redirection)
         hop.redirection.reset();

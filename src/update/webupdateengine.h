@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "update/minisign.h"
 #include "update/tmxwebupdate.h"
 
 #include <QDeadlineTimer>
@@ -32,6 +33,7 @@ private:
     struct Transfer {
         bool answered = false; // the server's content arrived (any status)
         bool complete = false; // and the transfer ended without a transport failure
+        qint64 bytes = 0; // of the content, as sent (before any encoding is undone)
     };
     // One request of a transfer: its outcome, or where it redirects to.
     struct Hop {
@@ -40,19 +42,27 @@ private:
     };
     using HeaderCheck = std::function<bool(const QNetworkReply &)>;
     using BlockSink = std::function<bool(const QByteArray &)>;
+    using Progress = std::function<void(qint64 received)>;
+    struct Handlers {
+        HeaderCheck headers; // takes the response's head; false refuses it
+        BlockSink content; // takes the content, decoded, a block at a time
+        Progress progress; // the bytes received so far, as sent
+    };
+    // What the update file's hashing may hold back while it catches up.
+    static constexpr qsizetype HashQueueBytes = 8 << 20;
 
     bool runCheck();
     bool downloadAndVerify(const QString &path, const QUrl &address, const update::PageValues &values);
     std::optional<Page> readInformationPage();
     std::optional<QByteArray> fetchText(TransferKind kind, const QUrl &address, qint64 maxBytes);
-    bool download(const QUrl &address, int fd);
-    bool verifyDownload(const QString &path, const QUrl &address, const update::PageValues &values);
+    std::optional<update::FileHash> download(const QUrl &address, int fd);
+    bool verifyDownload(const QString &path, const update::FileHash &hash, const QUrl &address,
+                        const update::PageValues &values);
     // Fetches `address`, following up to Limits.redirects redirections.
     // `overallLimit`: the whole transfer is cut after Limits.transfer.
     Transfer transfer(TransferKind kind, const QUrl &address, const HeaderCheck &acceptHeaders,
                       const BlockSink &takeBlock, bool overallLimit);
-    Hop request(const QUrl &address, const HeaderCheck &acceptHeaders, const BlockSink &takeBlock,
-                const QDeadlineTimer &deadline);
+    Hop request(TransferKind kind, const QUrl &address, const Handlers &handlers, const QDeadlineTimer &deadline);
     bool allowedAddress(const QUrl &address) const;
     void startUpdate(const QString &path, const QString &parameters);
     QNetworkAccessManager *network();

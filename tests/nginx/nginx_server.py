@@ -8,20 +8,23 @@ certificates (PREFIX/certificates, made with openssl, valid for a day), the
 configuration, the log of requests and nginx's own files. nginx runs as one
 process, as whoever starts it.
 
-Five ports, each serving PREFIX/www with the same redirections:
+Six ports, each serving PREFIX/www with the same redirections:
   http        plain http
   https       https, a certificate for 127.0.0.1 from the test's authority
+  http2       the same over https with HTTP/2 offered (ALPN "h2")
   self-signed https, a certificate for 127.0.0.1 that nobody vouches for
   expired     https, the authority's certificate for 127.0.0.1, expired
   wrong-host  https, the authority's certificate for another host
   /hopN/PATH redirects (302) to /hop(N-1)/PATH, /hop1/PATH to /PATH,
   /tohttp/PATH to PATH on the http port, and /sigtohttp/PATH serves PATH
   but redirects a PATH ending in .minisig to the http port.
+A file with a ".gz" file beside it is sent as that, "Content-Encoding: gzip",
+whatever the request accepts (as some static hosts do).
 
 Trust the authority (PREFIX/certificates/ca.pem) only inside the test.
 
 As a program: nginx_server.py PREFIX starts it, prints one line
-"ports http=N https=N self-signed=N expired=N wrong-host=N", and stops it
+"ports http=N https=N http2=N self-signed=N expired=N wrong-host=N", and stops it
 when its standard input ends.
 """
 import os
@@ -31,7 +34,7 @@ import subprocess
 import sys
 import time
 
-PORT_NAMES = ("http", "https", "self-signed", "expired", "wrong-host")
+PORT_NAMES = ("http", "https", "http2", "self-signed", "expired", "wrong-host")
 HOPS = 6
 
 CONFIG = """daemon off;
@@ -45,6 +48,8 @@ events {{
 http {{
     log_format requests '$server_port $request_method $request_uri $status';
     access_log requests.log requests;
+    log_format protocols '$server_port $request_uri $server_protocol';
+    access_log protocols.log protocols;
     client_body_temp_path temp/body;
     proxy_temp_path temp/proxy;
     fastcgi_temp_path temp/fastcgi;
@@ -55,6 +60,7 @@ http {{
     }}
     default_type application/octet-stream;
     sendfile on;
+    gzip_static always;
     root {prefix}/www;
 {servers}
 }}
@@ -71,10 +77,10 @@ def _redirections(http_port):
     return "\n".join(lines)
 
 
-def _server(port, certificate, redirections):
+def _server(port, certificate, redirections, http2=False):
     tls = ""
     if certificate:
-        tls = (f" ssl;\n        ssl_certificate certificates/{certificate}.pem;\n"
+        tls = (f" ssl{' http2' if http2 else ''};\n        ssl_certificate certificates/{certificate}.pem;\n"
                f"        ssl_certificate_key certificates/{certificate}.key")
     return f"    server {{\n        listen 127.0.0.1:{port}{tls};\n{redirections}\n    }}"
 
@@ -148,7 +154,8 @@ class Nginx:
             self.ports = dict(zip(PORT_NAMES, _free_ports(len(PORT_NAMES))))
             redirections = _redirections(self.ports["http"])
             servers = "\n".join(_server(self.ports[name], None if name == "http" else
-                                        ("good" if name == "https" else name), redirections)
+                                        ("good" if name in ("https", "http2") else name), redirections,
+                                        http2=name == "http2")
                                 for name in PORT_NAMES)
             with open(os.path.join(self.prefix, "nginx.conf"), "w") as f:
                 f.write(CONFIG.format(prefix=self.prefix, servers=servers))
@@ -174,6 +181,17 @@ class Nginx:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+    def protocols(self):
+        """The protocol of each request served so far, in order: (port name, path, protocol)."""
+        names = {str(port): name for name, port in self.ports.items()}
+        try:
+            with open(os.path.join(self.prefix, "protocols.log")) as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        return [(names.get(port, port), path, protocol)
+                for port, path, protocol in (line.split(" ", 2) for line in lines)]
 
     def requests(self):
         """The requests served so far, in order: (port name, method, path, status)."""

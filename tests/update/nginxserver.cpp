@@ -37,28 +37,44 @@ QUrl NginxServer::url(const QString &port, const QString &path) const
 
 bool NginxServer::serve(const QString &path, const QByteArray &content) const
 {
-    const QString file = m_prefix.filePath(QStringLiteral("www") + path);
+    const QString file = filePath(path);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile out(file);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(content) == content.size();
 }
 
-QStringList NginxServer::requests() const
+// A log's lines, each "PORT REST...", with the port's name for its number.
+QStringList NginxServer::logLines(const QString &log) const
 {
     QHash<QString, QString> names;
     for (auto it = m_ports.cbegin(); it != m_ports.cend(); ++it)
         names.insert(QString::number(it.value()), it.key());
-    QFile log(m_prefix.filePath(QStringLiteral("requests.log")));
-    QStringList requests;
-    if (!log.open(QIODevice::ReadOnly))
-        return requests;
+    QFile file(m_prefix.filePath(log));
+    QStringList lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0)
+            lines << names.value(QString::fromUtf8(line.left(blank))) + QString::fromUtf8(line.mid(blank));
+    }
+    return lines;
+}
+
+QStringList NginxServer::requests() const
+{
     // nginx writes "PORT METHOD PATH STATUS" a line.
-    for (const QByteArray &line : log.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
+    QStringList requests;
+    for (const QString &line : logLines(QStringLiteral("requests.log"))) {
+        const QStringList fields = line.split(QLatin1Char(' '));
         if (fields.size() == 4)
-            requests << QStringLiteral("%1 %2 %3")
-                            .arg(names.value(QString::fromUtf8(fields[0])), QString::fromUtf8(fields[2]),
-                                 QString::fromUtf8(fields[3]));
+            requests << QStringLiteral("%1 %2 %3").arg(fields[0], fields[2], fields[3]);
     }
     return requests;
+}
+
+QStringList NginxServer::protocols() const
+{
+    // nginx writes "PORT PATH PROTOCOL" a line.
+    return logLines(QStringLiteral("protocols.log"));
 }

@@ -10,7 +10,8 @@
 // Debian's nginx as the update server, the test's own instance on
 // 127.0.0.1 (tests/nginx/nginx_server.py says what it serves): plain http,
 // https with a certificate of the test's own authority, and https with a
-// self-signed, an expired and another host's certificate.
+// self-signed, an expired and another host's certificate, and https with
+// HTTP/2 ("http2").
 class NginxServer
 {
 public:
@@ -28,8 +29,14 @@ public:
     QString authorityCertificate() const { return m_prefix.filePath("certificates/ca.pem"); }
     // The requests served so far: "PORT-NAME PATH STATUS".
     QStringList requests() const;
+    // The same requests' protocols: "PORT-NAME PATH HTTP/1.1" (or HTTP/2.0).
+    QStringList protocols() const;
+    // Where the servers serve `path` from, as in a URL.
+    QString filePath(const QString &path) const { return m_prefix.filePath(QStringLiteral("www") + path); }
 
 private:
+    QStringList logLines(const QString &log) const;
+
     QTemporaryDir m_prefix;
     QProcess m_process;
     QHash<QString, int> m_ports;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "testsigning.h"
+#include "update/blockhasher.h"
 #include "update/minisign.h"
 
 #include <QDebug>
@@ -37,6 +38,19 @@ QByteArray randomBytes(qsizetype size)
 void flipBit(QByteArray &data, qsizetype index)
 {
     data[index] = char(data[index] ^ 0x01);
+}
+
+// The data's hash as the download makes it: blocks of uneven sizes,
+// hashed on the hasher's thread with little room to wait in.
+FileHash hashInBlocks(const QByteArray &data)
+{
+    BlockHasher hasher(1000);
+    qsizetype at = 0;
+    for (qsizetype size = 1; at < data.size(); size = size * 3 + 1) {
+        hasher.add(data.mid(at, size));
+        at += size;
+    }
+    return hasher.result().value_or(FileHash{});
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -91,6 +105,10 @@ private slots:
 
     void minisignToolInterop_data();
     void minisignToolInterop();
+
+    void hashIsBlake2b512_data();
+    void hashIsBlake2b512();
+    void hasherDroppedUnfinished();
 };
 
 void TestMinisign::initTestCase()
@@ -135,6 +153,9 @@ void TestMinisign::goodSignatureVerifies()
     QCOMPARE(signature->trustedComment, comment);
 
     QVERIFY(verifyData(data, *signature, *key));
+    // The hash made while the file arrives serves a prehashed signature
+    // only: a legacy one signs the bytes themselves.
+    QCOMPARE(verifyHash(hashInBlocks(data), *signature, *key), prehashed);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -198,6 +219,7 @@ void TestMinisign::forgeryFails()
     QVERIFY(key);
     QVERIFY(signature);
     QVERIFY(!verifyData(checkedData, *signature, *key));
+    QVERIFY(!verifyHash(hashInBlocks(checkedData), *signature, *key));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -450,6 +472,56 @@ void TestMinisign::minisignToolInterop()
     flipBit(changed, data.size() / 2);
     QVERIFY(writeFile(filePath, changed));
     QVERIFY(!verifyFile(filePath, *signature, *key));
+}
+
+void TestMinisign::hashIsBlake2b512_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addRow("nothing") << QByteArray();
+    QTest::addRow("one byte") << QByteArray("x");
+    QTest::addRow("128 bytes, one BLAKE2b block") << randomBytes(128);
+    QTest::addRow("129 bytes") << randomBytes(129);
+    QTest::addRow("3 MiB + 5") << randomBytes(3 * 1024 * 1024 + 5);
+}
+
+// The hash the download makes, a block at a time on another thread, is
+// libsodium's BLAKE2b-512 of the whole, as minisign signs it.
+void TestMinisign::hashIsBlake2b512()
+{
+    QFETCH(QByteArray, data);
+    FileHash expected;
+    QCOMPARE(crypto_generichash(expected.data(), expected.size(),
+                                reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
+                                nullptr, 0),
+             0);
+    QCOMPARE(toBytes(hashInBlocks(data)), toBytes(expected));
+
+    Blake2b512 whole;
+    QVERIFY(whole.add(data.constData(), data.size()));
+    const auto hash = whole.result();
+    QVERIFY(hash);
+    QCOMPARE(toBytes(*hash), toBytes(expected));
+    // Blocks in another order are other bytes.
+    if (data.size() > 1) {
+        BlockHasher swapped(1 << 20);
+        swapped.add(data.mid(1));
+        swapped.add(data.left(1));
+        QVERIFY(swapped.result() != expected);
+    }
+}
+
+// A download that ends early drops its hasher with blocks still waiting.
+void TestMinisign::hasherDroppedUnfinished()
+{
+    const QByteArray block = randomBytes(1 << 20);
+    for (int run = 0; run < 20; ++run) {
+        BlockHasher hasher(4 << 20);
+        for (int i = 0; i < 8; ++i)
+            hasher.add(block);
+    }
+    BlockHasher hasher(4 << 20);
+    hasher.add(block);
+    QVERIFY(hasher.result());
 }
 
 QTEST_APPLESS_MAIN(TestMinisign)

@@ -9,14 +9,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zlib.h>
+
 #include <memory>
 #include <optional>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +37,83 @@ const QByteArray GoodComment = "version=4.3 file=setup.sh params=" + Parameters;
 QByteArray metaLine(const char *name, const QByteArray &value)
 {
     return "<META NAME=\"" + QByteArray(name) + "\" CONTENT=\"" + value + "\">\n";
+}
+
+// `data` compressed as a Content-Encoding: "gzip", "deflate" (zlib's
+// format) or "raw deflate" (bare deflate data, sent as "deflate").
+QByteArray encoded(const QByteArray &data, const QString &coding)
+{
+    const int windowBits = coding == "gzip" ? 16 + MAX_WBITS : coding == "deflate" ? MAX_WBITS : -MAX_WBITS;
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
+// Bytes the file system of `folder` has for this user.
+qint64 freeBytes(const QString &folder)
+{
+    struct statvfs filesystem {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &filesystem) != 0)
+        return -1;
+    return qint64(filesystem.f_bavail) * qint64(filesystem.f_frsize);
+}
+
+// A small tmpfs of its own at a folder, for as long as it lives. Only
+// root can mount one; CI runs the tests as root.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const QString &folder, qint64 bytes) : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        m_mounted = QDir().mkpath(folder)
+                    && ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+        if (!m_mounted)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+// Fills the file system of `folder` to the last byte with a file there.
+bool fillUp(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath("filler")).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(64 * 1024, 'f');
+    ssize_t written = 0;
+    qsizetype size = block.size();
+    while (size > 0) {
+        written = ::write(fd, block.constData(), size_t(size));
+        if (written < 0 && errno == ENOSPC)
+            size /= 2; // and the last pages, to the byte
+        else if (written < 0)
+            break;
+    }
+    ::close(fd);
+    return size == 0;
 }
 
 } // namespace
@@ -69,6 +154,11 @@ private slots:
     void cancelStopsEveryTransfer();
     void fileOfTheNameInTheTemporaryFolder_data();
     void fileOfTheNameInTheTemporaryFolder();
+    void encodedBodiesAreDecoded_data();
+    void encodedBodiesAreDecoded();
+    void fileLargerThanTheFreeSpaceIsNotFetched();
+    void fullDiskEndsTheDownload_data();
+    void fullDiskEndsTheDownload();
 
     // Against Debian's nginx, over http and https.
     void nginxServesTheUpdate_data();
@@ -79,6 +169,9 @@ private slots:
     void nginxHttpsNeverContinuesOverHttp();
     void nginxRedirectionChains_data();
     void nginxRedirectionChains();
+    void nginxPrecompressedFiles_data();
+    void nginxPrecompressedFiles();
+    void nginxReleaseLargerThanTheDisk();
 
 private:
     struct Offer {
@@ -104,6 +197,11 @@ private:
     // /update.htm; the requests nginx answered from then on.
     void serveReleaseFromNginx(const QByteArray &page);
     QStringList nginxRequests() const { return nginx->requests().mid(nginxRequestsBefore); }
+    QStringList nginxProtocols() const { return nginx->protocols().mid(nginxRequestsBefore); }
+    // Records the file's progress; any received byte cancels the check
+    // (where no byte may be fetched, and a fault would fill the disk).
+    void cancelAtTheFilesFirstByte();
+    QList<qint64> fileProgress;
 
     std::unique_ptr<TestHttpServer> server;
     std::unique_ptr<NginxServer> nginx;
@@ -389,6 +487,9 @@ enum class Failure {
     NoLength,
     TwoLengths,
     Gzip,
+    Brotli,
+    GzipWithoutItsEnd,
+    HugeGzipPage,
     BodyShorter,
     BodyLonger,
     Trickle,
@@ -433,7 +534,10 @@ void TestWebUpdate::failures_data()
     QTest::addRow("client-side name with a drive") << Failure::DriveName << Stage::Download;
     QTest::addRow("no length header") << Failure::NoLength << Stage::Download;
     QTest::addRow("two length headers") << Failure::TwoLengths << Stage::Download;
-    QTest::addRow("gzip-encoded body") << Failure::Gzip << Stage::Download;
+    QTest::addRow("plain body said to be gzip") << Failure::Gzip << Stage::Download;
+    QTest::addRow("brotli-encoded body") << Failure::Brotli << Stage::Download;
+    QTest::addRow("gzip body without its end") << Failure::GzipWithoutItsEnd << Stage::Download;
+    QTest::addRow("2 MiB page, gzip-encoded") << Failure::HugeGzipPage << Stage::Page;
     QTest::addRow("body shorter than its header") << Failure::BodyShorter << Stage::Download;
     QTest::addRow("body longer than its header") << Failure::BodyLonger << Stage::Download;
     QTest::addRow("signature a byte at a time") << Failure::Trickle << Stage::Download;
@@ -543,6 +647,20 @@ void TestWebUpdate::failures()
     case Failure::Gzip:
         file.headers = {"Content-Encoding: gzip"};
         server->route("/files/setup.sh", file);
+        break;
+    case Failure::Brotli:
+        file.headers = {"Content-Encoding: br"};
+        server->route("/files/setup.sh", file);
+        break;
+    case Failure::GzipWithoutItsEnd: {
+        const QByteArray whole = encoded(Release, "gzip");
+        server->route("/files/setup.sh", {.headers = {"Content-Encoding: gzip"}, .body = whole.left(whole.size() - 8)});
+        break;
+    }
+    case Failure::HugeGzipPage:
+        // Some kilobytes on the wire; the limit is on what they decode to.
+        offer.extra = QByteArray(2 << 20, ' ');
+        server->route("/update.htm", {.headers = {"Content-Encoding: gzip"}, .body = encoded(page(offer), "gzip")});
         break;
     case Failure::BodyShorter:
         file.cutAfter = Release.size() - 5;
@@ -892,6 +1010,158 @@ void TestWebUpdate::fileOfTheNameInTheTemporaryFolder()
     QVERIFY(!QFile::exists(taken + ".ran") && !QFile::exists(elsewhere + ".ran"));
 }
 
+void TestWebUpdate::cancelAtTheFilesFirstByte()
+{
+    fileProgress.clear();
+    auto running = std::make_shared<TmxWebUpdate::TransferKind>(TmxWebUpdate::TransferKind::Page);
+    connect(component.get(), &TmxWebUpdate::OnTransferStarted, this,
+            [running](TmxWebUpdate::TransferKind kind) { *running = kind; });
+    connect(component.get(), &TmxWebUpdate::OnTransferProgress, this, [this, running](qint64 received, qint64) {
+        if (*running != TmxWebUpdate::TransferKind::File)
+            return;
+        fileProgress << received;
+        if (received > 0)
+            component->Cancel();
+    });
+}
+
+void TestWebUpdate::encodedBodiesAreDecoded_data()
+{
+    QTest::addColumn<QString>("coding");
+    QTest::addColumn<QString>("what"); // "page", "file", "signature" or "all"
+    for (const char *coding : {"gzip", "deflate", "raw deflate"}) {
+        for (const char *what : {"page", "file", "signature", "all"})
+            QTest::addRow("%s, %s", coding, what) << coding << what;
+    }
+}
+
+// A server may send a body compressed though "identity" was asked for:
+// it is decoded, and the file holds, and is verified as, the decoded bytes.
+void TestWebUpdate::encodedBodiesAreDecoded()
+{
+    QFETCH(QString, coding);
+    QFETCH(QString, what);
+    // Large enough to come in several blocks.
+    const QByteArray release = Release + QByteArray(3 << 20, '#') + "\n";
+    const QByteArray header = "Content-Encoding: " + QByteArray(coding == "gzip" ? "gzip" : "deflate");
+    const auto body = [&](const QString &part, const QByteArray &plain) {
+        TestHttpServer::Response response{.body = plain};
+        if (what == part || what == "all")
+            response = {.headers = {header}, .body = encoded(plain, coding)};
+        return response;
+    };
+    server->route("/update.htm", body("page", page({})));
+    server->route("/files/setup.sh", body("file", release));
+    server->route("/files/setup.sh.minisig", body("signature", key.sign(release, GoodComment)));
+    qint64 lastReceived = -1;
+    qint64 lastTotal = -1;
+    bool inFile = false;
+    connect(component.get(), &TmxWebUpdate::OnTransferStarted, this,
+            [&](TmxWebUpdate::TransferKind kind) { inFile = kind == TmxWebUpdate::TransferKind::File; });
+    connect(component.get(), &TmxWebUpdate::OnTransferProgress, this, [&](qint64 received, qint64 total) {
+        if (inFile) {
+            lastReceived = received;
+            lastTotal = total;
+        }
+    });
+
+    QVERIFY2(check(), qPrintable(events.join(" | ")));
+    QCOMPARE(events.last(), "after download " + destination());
+    QFile file(destination());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == release);
+    // The progress counts the bytes as sent, up to their announced length.
+    const qint64 sent = what == "file" || what == "all" ? encoded(release, coding).size() : release.size();
+    QCOMPARE(lastReceived, sent);
+    QCOMPARE(lastTotal, sent);
+}
+
+// A file announced larger than the temporary folder's file system has room
+// for is not fetched at all: the download error, nothing left behind.
+void TestWebUpdate::fileLargerThanTheFreeSpaceIsNotFetched()
+{
+    serveRelease({}, GoodComment);
+    const qint64 free = freeBytes(tempHome->path());
+    QVERIFY(free > 0);
+    // Well beyond: other programs may free some space meanwhile.
+    TestHttpServer::Response file{.headers = {"Content-Length: " + QByteArray::number(free + (qint64(1) << 40))},
+                                  .body = Release,
+                                  .lengthHeader = false};
+    file.stallAfter = 0;
+    server->route("/files/setup.sh", file);
+    component->Limits.silence = std::chrono::milliseconds(5000);
+    cancelAtTheFilesFirstByte();
+
+    QVERIFY(!check());
+    QCOMPARE(events,
+             eventsUpToQuestion()
+                 + QStringList({"information window &OK", "client file name " + destination(), "download error"}));
+    QCOMPARE(fileProgress, QList<qint64>());
+    QVERIFY(QDir(tempHome->path()).isEmpty());
+    QCOMPARE(server->requestedPaths(), QList<QByteArray>({"/update.htm", "/files/setup.sh"}));
+}
+
+void TestWebUpdate::fullDiskEndsTheDownload_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addRow("larger than the disk, from nginx") << "before";
+    QTest::addRow("the disk fills during the transfer") << "during";
+}
+
+// On a small file system of its own (a 16 MiB tmpfs): a release that
+// cannot fit is refused before its transfer; one that fits when it starts
+// ends with the download error when a write finds the disk full. Nothing
+// of the release is left behind either way.
+void TestWebUpdate::fullDiskEndsTheDownload()
+{
+    QFETCH(QString, when);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root: CI runs the tests as root, elsewhere run this one with sudo");
+    const QString folder = tempHome->filePath("small");
+    const SmallFileSystem small(folder, 16 << 20);
+    QVERIFY2(small.mounted(), qPrintable("cannot mount a tmpfs: " + small.error()));
+    qputenv("TMPDIR", QFile::encodeName(folder));
+
+    Offer offer;
+    offer.download = nginx->url("http", "/files/setup.sh").toEncoded();
+    QVERIFY(nginx->serve("/update.htm", page(offer)));
+    // Sparse on the server's side.
+    const qint64 size = when == "before" ? 24 << 20 : 12 << 20;
+    QVERIFY(nginx->serve("/files/setup.sh", Release));
+    QVERIFY(QFile::resize(nginx->filePath("/files/setup.sh"), size));
+    QVERIFY(nginx->serve("/files/setup.sh.minisig",
+                         key.sign(Release + QByteArray(size - Release.size(), '\0'), GoodComment)));
+    nginxRequestsBefore = nginx->requests().size();
+    component->ProductInfo.URL = nginx->url("http", "/update.htm").toString();
+    QList<qint64> progress;
+    bool inFile = false;
+    bool filled = false;
+    connect(component.get(), &TmxWebUpdate::OnTransferStarted, this,
+            [&](TmxWebUpdate::TransferKind kind) { inFile = kind == TmxWebUpdate::TransferKind::File; });
+    connect(component.get(), &TmxWebUpdate::OnTransferProgress, this, [&](qint64 received, qint64) {
+        if (!inFile)
+            return;
+        progress << received;
+        if (received > 0 && !filled && when == "during")
+            filled = fillUp(folder);
+    });
+
+    QVERIFY(!check());
+    QCOMPARE(events,
+             eventsUpToQuestion()
+                 + QStringList({"information window &OK", "client file name " + destination(), "download error"}));
+    if (when == "before") {
+        QCOMPARE(progress, QList<qint64>());
+        QVERIFY(QDir(folder).isEmpty());
+    } else {
+        QVERIFY(filled);
+        QVERIFY(progress.size() >= 2);
+        QVERIFY(progress.last() < size);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"filler"});
+    }
+    QVERIFY(!nginxRequests().contains("http /files/setup.sh.minisig 200"));
+}
+
 void TestWebUpdate::serveReleaseFromNginx(const QByteArray &page)
 {
     QVERIFY(nginx->serve("/update.htm", page));
@@ -905,6 +1175,7 @@ void TestWebUpdate::nginxServesTheUpdate_data()
     QTest::addColumn<QString>("port");
     QTest::addRow("http") << "http";
     QTest::addRow("https") << "https";
+    QTest::addRow("https offering HTTP/2") << "http2";
 }
 
 void TestWebUpdate::nginxServesTheUpdate()
@@ -922,6 +1193,11 @@ void TestWebUpdate::nginxServesTheUpdate()
     QCOMPARE(file.readAll(), Release);
     QTRY_COMPARE(nginxRequests(), QStringList({port + " /update.htm 200", port + " /files/setup.sh 200",
                                                port + " /files/setup.sh.minisig 200"}));
+    // The file always over HTTP/1.1, whose read buffer Qt bounds; the page
+    // and the signature over what the server offers.
+    const QString offered = port == "http2" ? "HTTP/2.0" : "HTTP/1.1";
+    QCOMPARE(nginxProtocols(), QStringList({port + " /update.htm " + offered, port + " /files/setup.sh HTTP/1.1",
+                                            port + " /files/setup.sh.minisig " + offered}));
 }
 
 void TestWebUpdate::nginxBadCertificatesAreRefused_data()
@@ -1034,6 +1310,72 @@ void TestWebUpdate::nginxRedirectionChains()
     }
     QTRY_COMPARE(nginxRequests(), expected);
     QCOMPARE(events.last(), followed ? "after download " + destination() : QStringLiteral("download error"));
+}
+
+void TestWebUpdate::nginxPrecompressedFiles_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addRow("http") << "http";
+    QTest::addRow("https") << "https";
+    QTest::addRow("https offering HTTP/2") << "http2";
+}
+
+// A static host that sends its pre-compressed copies (nginx's
+// "gzip_static always") whatever the request accepts: the page, the file
+// and the signature are each decoded.
+void TestWebUpdate::nginxPrecompressedFiles()
+{
+    QFETCH(QString, port);
+    Offer offer;
+    offer.download = "files/setup.sh";
+    const QByteArray release = Release + QByteArray(1 << 20, '#') + "\n";
+    const QByteArray signature = key.sign(release, GoodComment);
+    // nginx would send them to the later tests too.
+    const auto removeCopies = qScopeGuard([this] {
+        for (const char *path : {"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"})
+            QFile::remove(nginx->filePath(QString::fromLatin1(path) + ".gz"));
+    });
+    QVERIFY(nginx->serve("/update.htm", "not this one"));
+    QVERIFY(nginx->serve("/update.htm.gz", encoded(page(offer), "gzip")));
+    QVERIFY(nginx->serve("/files/setup.sh", "nor this"));
+    QVERIFY(nginx->serve("/files/setup.sh.gz", encoded(release, "gzip")));
+    QVERIFY(nginx->serve("/files/setup.sh.minisig", "nor this"));
+    QVERIFY(nginx->serve("/files/setup.sh.minisig.gz", encoded(signature, "gzip")));
+    nginxRequestsBefore = nginx->requests().size();
+    component->ProductInfo.URL = nginx->url(port, "/update.htm").toString();
+
+    QVERIFY2(check(), qPrintable(events.join(" | ")));
+    QCOMPARE(events.last(), "after download " + destination());
+    QFile file(destination());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == release);
+    QTRY_COMPARE(nginxRequests(), QStringList({port + " /update.htm 200", port + " /files/setup.sh 200",
+                                               port + " /files/setup.sh.minisig 200"}));
+}
+
+// A release larger than the free space of the temporary folder's file
+// system (a sparse file on the server) ends before any byte of it is
+// fetched.
+void TestWebUpdate::nginxReleaseLargerThanTheDisk()
+{
+    Offer offer;
+    offer.download = "files/setup.sh";
+    serveReleaseFromNginx(page(offer));
+    const qint64 free = freeBytes(tempHome->path());
+    QVERIFY(free > 0);
+    // Well beyond: other programs may free some space meanwhile.
+    QVERIFY2(QFile::resize(nginx->filePath("/files/setup.sh"), free + (qint64(1) << 40)),
+             "the server's file system cannot hold a sparse file that large");
+    component->ProductInfo.URL = nginx->url("http", "/update.htm").toString();
+    cancelAtTheFilesFirstByte();
+
+    QVERIFY(!check());
+    QCOMPARE(events,
+             eventsUpToQuestion()
+                 + QStringList({"information window &OK", "client file name " + destination(), "download error"}));
+    QCOMPARE(fileProgress, QList<qint64>());
+    QVERIFY(QDir(tempHome->path()).isEmpty());
+    QVERIFY(nginx->serve("/files/setup.sh", Release));
 }
 
 CALVANE_TEST_MAIN(TestWebUpdate, QApplication)
