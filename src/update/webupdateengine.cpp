@@ -2,6 +2,7 @@
 #include "update/webupdateengine.h"
 
 #include "update/minisign.h"
+#include "update/proxyenvironment.h"
 #include "update/shellwords.h"
 
 #include <QDesktopServices>
@@ -163,7 +164,10 @@ WebUpdateEngine::WebUpdateEngine(QObject *parent) : TmxWebUpdate(parent) {}
 QNetworkAccessManager *WebUpdateEngine::network()
 {
     if (!m_network) {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        // The system's proxy settings, with all_proxy, which Qt leaves out.
+        // Set for the application, where Qt never sends the loopback
+        // addresses and "localhost" through a proxy.
+        QNetworkProxyFactory::setApplicationProxyFactory(new ProxyEnvironment);
         m_network = new QNetworkAccessManager(this);
         m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m_network->setAutoDeleteReplies(false);
