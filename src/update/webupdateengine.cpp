@@ -255,6 +255,13 @@ bool WebUpdateEngine::runCheck()
     }
 
     emit OnAfterDownload(path);
+    // Cancelled while its owner told of the download (the program is
+    // ending): nothing is started, and nothing stays behind.
+    if (m_cancelled) {
+        ::unlink(QFile::encodeName(path).constData());
+        ::rmdir(QFile::encodeName(folder).constData());
+        return false;
+    }
     if (Options & uoRunUpdate)
         startUpdate(path, page->values.runParameters);
     return true;
