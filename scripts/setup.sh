@@ -52,6 +52,8 @@ test_packages=(
     openssl
     xvfb
     xauth
+    qt6-gtk-platformtheme
+    qt6ct
     xdotool
     x11-utils
     x11-xserver-utils

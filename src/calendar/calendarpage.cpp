@@ -166,10 +166,8 @@ void CalendarPage::showWarning(const QString &text)
     if (WarningPanel->isHidden() || WarningPanel->caption() != text)
         emit warningShown(text.trimmed());
     WarningPanel->show();
-    QPalette palette = WarningPanel->palette();
-    palette.setColor(QPalette::Window, QColor(255, 0, 0));
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
-    WarningPanel->setPalette(palette);
+    controls::setFixedColors(WarningPanel, QPalette::WindowText, QColor(255, 255, 255), QPalette::Window,
+                             QColor(255, 0, 0));
     WarningPanel->setCaption(text);
 }
 

@@ -2,7 +2,6 @@
 #include "controls/appearance.h"
 
 #include <QFontDatabase>
-#include <QPalette>
 #include <QStringList>
 #include <QWidget>
 
@@ -49,15 +48,6 @@ QFont narrowSansSerifFont(int pixelSize, bool bold)
         {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
          QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans")});
     return fontOf(family, pixelSize, bold);
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
 }
 
 } // namespace controls

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "controls/designcolours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -20,8 +22,5 @@ QFont narrowSansSerifFont(int pixelSize, bool bold = false);
 
 // The first of the families that is installed, else the system's own.
 QString firstInstalledFamily(const QStringList &families);
-
-// Sets the colour a widget draws its text in (labels, boxes, buttons).
-void setTextColor(QWidget *widget, const QColor &color);
 
 } // namespace controls

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/tcalendar.h"
 
+#include "controls/designcolours.h"
+
 #include <QAccessible>
 #include <QLocale>
 #include <QMouseEvent>
@@ -138,8 +140,12 @@ void TCalendar::paintEvent(QPaintEvent *)
     for (int day = 1; day <= m_date.daysInMonth(); ++day) {
         const QRect where = cellRect(day);
         if (day == m_date.day()) {
-            painter.fillRect(where, palette().brush(QPalette::Highlight));
-            painter.setPen(palette().color(QPalette::HighlightedText));
+            // The desktop's selection colour, made deep or pale enough for
+            // its text to read on it.
+            const QColor text = palette().color(QPalette::HighlightedText);
+            painter.fillRect(where, controls::readableOn(palette().color(QPalette::Highlight), {text},
+                                                         controls::isDarkColour(text)));
+            painter.setPen(text);
         } else {
             painter.setPen(palette().color(QPalette::Text));
         }

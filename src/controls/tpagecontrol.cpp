@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/tpagecontrol.h"
 
+#include "controls/designcolours.h"
+
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
@@ -195,9 +197,15 @@ void TPageControl::paintEvent(QPaintEvent *)
             option.state |= QStyle::State_Selected;
         if (i == m_hover) {
             // Hot tracking: the caption under the mouse takes the highlight
-            // colour (the styles here paint a hovered tab like any other).
+            // colour (the styles here paint a hovered tab like any other),
+            // deepened or lightened where it would not read on the tab.
             option.state |= QStyle::State_MouseOver;
-            const QColor hot = palette().color(QPalette::Highlight);
+            // Behind it: the window colour, or the darker face some styles
+            // give the tabs not selected.
+            const QColor window = palette().color(QPalette::Window);
+            const QColor hot = controls::readableOn(palette().color(QPalette::Highlight),
+                                                    {window, window.darker(110), palette().color(QPalette::Button)},
+                                                    controls::isDarkPalette(palette()));
             option.palette.setColor(QPalette::WindowText, hot);
             option.palette.setColor(QPalette::ButtonText, hot);
         }

@@ -22,6 +22,7 @@ constexpr quint32 FunctionResize = 1U << 1;
 constexpr quint32 FunctionMove = 1U << 2;
 constexpr quint32 FunctionMaximize = 1U << 4;
 constexpr quint32 DecorationBorder = 1U << 1;
+constexpr quint32 DecorationResizeHandle = 1U << 2;
 constexpr quint32 DecorationTitle = 1U << 3;
 constexpr quint32 DecorationMaximize = 1U << 6;
 
@@ -47,13 +48,15 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name, bool onlyI
     return atom;
 }
 
-// Flags, functions, decorations, input mode, status. The window's size is
-// fixed, so no resize handle is shown; moving and resizing stay allowed as
-// Qt states them (the fixed size keeps the window's size).
-std::array<quint32, 5> motifHints(BorderIcons icons)
+// Flags, functions, decorations, input mode, status. A window of fixed
+// size shows no resize handle; moving and resizing stay allowed as Qt
+// states them (the fixed size keeps the window's size).
+std::array<quint32, 5> motifHints(BorderIcons icons, bool resizable)
 {
     quint32 functions = FunctionResize | FunctionMove;
     quint32 decorations = DecorationBorder | DecorationTitle;
+    if (resizable)
+        decorations |= DecorationResizeHandle;
     if (icons == BorderIcons::MaximizeOnly) {
         functions |= FunctionMaximize;
         decorations |= DecorationMaximize;
@@ -70,7 +73,8 @@ void writeHints(QWidget *window)
     const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS", false);
     if (atom == XCB_ATOM_NONE)
         return;
-    const std::array<quint32, 5> hints = motifHints(static_cast<BorderIcons>(icons.toInt()));
+    const bool resizable = window->minimumSize() != window->maximumSize();
+    const std::array<quint32, 5> hints = motifHints(static_cast<BorderIcons>(icons.toInt()), resizable);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->internalWinId()), atom,
                         atom, 32, static_cast<uint32_t>(hints.size()), hints.data());
     xcb_flush(connection);

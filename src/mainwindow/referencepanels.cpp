@@ -89,10 +89,8 @@ QPlainTextEdit *makeReferenceMemo(QWidget *parent, const MemoDesign &design,
     memo->setFrameShape(QFrame::NoFrame);
     memo->setFont(controls::narrowSansSerifFont(11));
     memo->document()->setDocumentMargin(2);
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, Blue);
-    memo->setPalette(palette);
+    controls::setFaceBackground(memo);
+    controls::setTextColor(memo, Blue, {QPalette::Text});
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     controls::whenFirstShown(memo, [memo, lines = std::move(lines)] {
         memo->setPlainText(lines(memo).join(QLatin1Char('\n')));

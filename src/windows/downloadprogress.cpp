@@ -2,6 +2,7 @@
 #include "windows/downloadprogress.h"
 
 #include "controls/appearance.h"
+#include "controls/windowdecor.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,6 +19,8 @@ DownloadProgress::DownloadProgress(QWidget *parent) : QDialog(parent)
     // Not modal: the main window stays usable during the transfer. Made
     // with the main window as parent, it stays above it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Its own Cancel button is the way out.
+    controls::keepBorderIcons(this, controls::BorderIcons::None);
     setFont(controls::sansSerifFont(11));
 
     m_what = new QLabel(this);

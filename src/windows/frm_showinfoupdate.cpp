@@ -2,6 +2,7 @@
 #include "windows/frm_showinfoupdate.h"
 
 #include "controls/placement.h"
+#include "controls/windowdecor.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -29,6 +30,7 @@ Tfrm_ShowInfoUpdate::Tfrm_ShowInfoUpdate(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frm_ShowInfoUpdate"));
     setWindowTitle(QStringLiteral("mxWebUpdate"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::keepBorderIcons(this, controls::BorderIcons::None);
     resize(560, 420);
 
     WebBrowser = new PageBrowser(this);

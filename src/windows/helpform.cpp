@@ -79,10 +79,7 @@ THelpForm::THelpForm(QWidget *parent) : TModalForm(parent)
     Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFont(controls::sansSerifFont(16));
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Base, QColor(0, 128, 0));
-    palette.setColor(QPalette::Text, QColor(255, 255, 255));
-    Memo1->setPalette(palette);
+    controls::setFixedColors(Memo1, QPalette::Text, QColor(255, 255, 255), QPalette::Base, QColor(0, 128, 0));
     Memo1->viewport()->setCursor(Qt::ArrowCursor);
     QStringList lines;
     for (const char *line : HelpLines)

@@ -214,3 +214,49 @@ def x_frame(pid):
         return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
                 int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
     return None
+
+
+# The Motif hints' fields: flags, then what the window may do (functions)
+# and what its title bar shows (decorations).
+HINT_FUNCTIONS, HINT_DECORATIONS = 1 << 0, 1 << 1
+FUNCTION_BITS = {"all": 1 << 0, "minimise": 1 << 3, "maximise": 1 << 4, "close": 1 << 5}
+DECORATION_BITS = {"all": 1 << 0, "resize handle": 1 << 2, "title": 1 << 3, "system menu": 1 << 4,
+                   "minimise": 1 << 5, "maximise": 1 << 6}
+
+
+def x_window(pid, title):
+    """The shown X window of the program called `title` (xdotool's search
+    gives windows that meet any of its conditions: the name is checked
+    here)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    for window_id in ids:
+        name = subprocess.run(["xprop", "-id", window_id, "WM_NAME"], capture_output=True, text=True).stdout
+        if name.strip() == f'WM_NAME(STRING) = "{title}"':
+            return window_id
+    return None
+
+
+def check_border_icons(pid, title, wanted, resizable=False):
+    """The Motif hints of the program's window called `title`: a title bar,
+    and of the buttons (system menu, minimise, maximise, close) only those
+    in `wanted`, both as functions and as decorations; a resize handle
+    only on a window that can be resized."""
+    window_id = wait_for(f"the X window \"{title}\"", lambda: x_window(pid, title))
+    text = subprocess.run(["xprop", "-id", window_id, "_MOTIF_WM_HINTS"], capture_output=True, text=True).stdout
+    if "=" not in text:
+        fail(f"\"{title}\" has no Motif hints: {text.strip()}")
+    flags, functions, decorations = [int(n, 16) for n in re.findall(r"0x[0-9a-f]+", text.split("=", 1)[1])][:3]
+    if flags & (HINT_FUNCTIONS | HINT_DECORATIONS) != HINT_FUNCTIONS | HINT_DECORATIONS:
+        fail(f"\"{title}\": the Motif hints do not state both functions and decorations ({text.strip()})")
+    if decorations & (DECORATION_BITS["all"] | DECORATION_BITS["title"]) != DECORATION_BITS["title"]:
+        fail(f"\"{title}\": the decorations {decorations:#x} do not give a title bar alone")
+    if bool(decorations & DECORATION_BITS["resize handle"]) != resizable:
+        fail(f"\"{title}\": the decorations {decorations:#x} {'lack' if resizable else 'hold'} a resize handle")
+    for name, bit in FUNCTION_BITS.items():
+        if bool(functions & bit) != (name in wanted):
+            fail(f"\"{title}\": the functions {functions:#x} {'lack' if name in wanted else 'hold'} {name}")
+    for name, bit in DECORATION_BITS.items():
+        if name not in ("title", "resize handle") and bool(decorations & bit) != (name in wanted):
+            fail(f"\"{title}\": the decorations {decorations:#x} {'lack' if name in wanted else 'hold'} {name}")
+    log(f"ok: \"{title}\": {text.split('=', 1)[1].strip()}, buttons: {', '.join(wanted) or 'none'}")

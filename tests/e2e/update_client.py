@@ -31,8 +31,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import pyatspi
 
-from calvane_e2e import choose_exit, fail, find, log, program_window, read_settings, start_program, wait_for, \
-    wait_for_exit, wait_for_main_window
+from calvane_e2e import check_border_icons, choose_exit, fail, find, log, program_window, read_settings, \
+    start_program, wait_for, wait_for_exit, wait_for_main_window
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "nginx"))
 from nginx_server import Nginx  # noqa: E402
@@ -168,6 +168,9 @@ def check_for_update(harness, key, nginx, work, markers, temp_folder, release_ki
     x, y, w, h = check.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
     answer(process.pid, "Warning", "Yes", "but version 4.3 is available")
+    # The information window can be resized and has no title-bar buttons.
+    wait_for('the "mxWebUpdate" window', lambda: program_window("mxWebUpdate", process.pid), seconds=120)
+    check_border_icons(process.pid, "mxWebUpdate", [], resizable=True)
     answer(process.pid, "mxWebUpdate", "OK")
     notice = answer(process.pid, "Information", "OK", "Update will be downloaded to ")
     destination = notice.split("Update will be downloaded to ", 1)[1].strip()

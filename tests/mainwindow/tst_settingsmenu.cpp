@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +35,7 @@ private slots:
     void menuCaptions();
     void menusKeepTheDesignFont_data();
     void menusKeepTheDesignFont();
+    void menusKeepTheDesignFontUnderTheDesktopsTheme();
     void onlyTheTickedItemsShowATick();
     void firstRunUsesDefaults();
     void exitWritesAllFiveValues();
@@ -219,6 +221,29 @@ void TestSettingsMenu::menusKeepTheDesignFont()
     textBoxMenu->close();
     QCOMPARE(textBox.family, designed.family);
     QCOMPARE(textBox.pixelSize, designed.pixelSize);
+}
+
+// Run with a desktop's theme plugin that gives a large system font
+// (CALVANE_TEST_THEME_FONT_PT names its size): the font reached the
+// program, and its menus still show the design's.
+void TestSettingsMenu::menusKeepTheDesignFontUnderTheDesktopsTheme()
+{
+    const int themeSize = qEnvironmentVariableIntValue("CALVANE_TEST_THEME_FONT_PT");
+    if (themeSize == 0)
+        QSKIP("runs with a desktop theme's large font: ctest's tst_settingsmenu_qt6ct");
+    QCOMPARE(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSize(), themeSize);
+    QVERIFY(createWindow());
+    QCOMPARE(QApplication::font(window->findChild<QMenu *>("Defaults1")).pointSize(), themeSize);
+    auto *menu = window->findChild<QMenu *>("Defaults1");
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const int shown = QFontInfo(menu->font()).pixelSize();
+    const int bottom = menu->geometry().bottom();
+    menu->close();
+    QCOMPARE(shown, 11);
+    QCOMPARE(QFontInfo(window->menuBar()->font()).pixelSize(), 11);
+    // The drop-down stays within the window, as with the design's font.
+    QVERIFY2(bottom <= window->frameGeometry().bottom(), qPrintable(QString::number(bottom)));
 }
 
 // Classic menus show a tick alone beside a ticked item and nothing beside
