@@ -10,6 +10,7 @@
 #include "version.h"
 #include "windows/downloadprogress.h"
 #include "windows/frm_showinfoupdate.h"
+#include "windows/helpform.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -30,8 +31,11 @@ namespace {
 // A release that would leave a mark beside itself if it ever ran.
 const QByteArray Release = "#!/bin/sh\ntouch \"$0.ran\"\n" + QByteArray(4000, '#') + "\n";
 
-// Where in the check Exit is chosen, and the box or transfer that shows it.
-const QString Stages[] = {"page", "file", "signature", "question", "information", "destination", "downloaded", "error"};
+// Where in the check Exit is chosen, and the box or transfer that shows it;
+// "help": the help window, opened over the main window while the file
+// comes in.
+const QString Stages[] = {"page",        "file",       "signature", "question", "information",
+                          "destination", "downloaded", "error",     "help"};
 
 // The program as main() runs it, with its check pointed at the test's
 // server and key, choosing Exit at one stage of the check in one way:
@@ -50,7 +54,7 @@ public:
             m_bytesSeen = false;
         });
         connect(component, &TmxWebUpdate::OnTransferProgress, this, [this](qint64 received, qint64) {
-            if (received > 0 && m_transfer == m_stage) {
+            if (received > 0 && (m_transfer == m_stage || (m_transfer == "file" && m_stage == "help"))) {
                 m_bytesSeen = true;
                 chooseWhenTransferShows();
             }
@@ -80,6 +84,8 @@ protected:
                 later([this] { chooseExit(); });
             else
                 later([info] { QTest::mouseClick(info->findChild<QPushButton *>("btn_OK"), Qt::LeftButton); }, info);
+        } else if (qobject_cast<THelpForm *>(watched)) {
+            later([this] { chooseExit(); });
         } else if (qobject_cast<DownloadProgress *>(watched)) {
             m_progressShown = true;
             chooseWhenTransferShows();
@@ -98,7 +104,11 @@ private:
     // progress window showing.
     void chooseWhenTransferShows()
     {
-        if (m_bytesSeen && m_progressShown && !m_chosen)
+        if (!m_bytesSeen || !m_progressShown || m_chosen)
+            return;
+        if (m_stage == "help")
+            later([this] { m_window->findChild<QAction *>("Help1")->trigger(); });
+        else
             later([this] { chooseExit(); });
     }
 
@@ -179,8 +189,9 @@ void TestUpdateExit::exitEndsTheProgram_data()
     QTest::addColumn<QString>("way");
     for (const QString &stage : Stages) {
         const bool transfer = stage == "page" || stage == "file" || stage == "signature";
-        // While a modal box is up, only a screen reader's action reaches
-        // the menu; a click or a close request to the window goes nowhere.
+        // While a modal box or window (the help window too) is up, only a
+        // screen reader's action reaches the menu; a click or a close
+        // request to the main window goes nowhere.
         for (const char *way : {"menu", "screen reader", "close"}) {
             if (transfer || QLatin1String(way) == "screen reader")
                 QTest::addRow("%s, by %s", qPrintable(stage), way) << stage << QString::fromLatin1(way);
@@ -200,7 +211,7 @@ void TestUpdateExit::exitEndsTheProgram()
     // The transfer of the stage sends its first bytes and is held open.
     const auto response = [&](const QString &transfer, const QByteArray &body) {
         TestHttpServer::Response served{.body = body};
-        if (transfer == stage)
+        if (transfer == stage || (transfer == "file" && stage == "help"))
             served.stallAfter = 10;
         return served;
     };
