@@ -22,6 +22,7 @@
 #include "windows/helpform.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -444,7 +445,10 @@ void TPagesDlg::onFocusWindowChanged(QWindow *now)
 {
     if (now && now != windowHandle()) {
         const Qt::WindowType type = now->type();
-        focusFromOwnNonModalWindow = now->modality() == Qt::NonModal && (type == Qt::Window || type == Qt::Dialog);
+        // The update check's progress window comes and goes by itself while
+        // this window is in use: coming back from it changes nothing here.
+        focusFromOwnNonModalWindow = now->modality() == Qt::NonModal && (type == Qt::Window || type == Qt::Dialog)
+                                     && !updateCheck->isProgressWindow(now);
     } else if (!now && lastFocusWindow == windowHandle()) {
         focusFromOwnNonModalWindow = false; // lost to another application
     }
@@ -473,6 +477,13 @@ bool TPagesDlg::event(QEvent *event)
         return handled;
     }
     return QMainWindow::event(event);
+}
+
+// The program ends with this window: a running update check ends first.
+void TPagesDlg::closeEvent(QCloseEvent *event)
+{
+    updateCheck->endWithProgram();
+    QMainWindow::closeEvent(event);
 }
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)

@@ -9,8 +9,10 @@
 #include "windows/form_message.h"
 #include "windows/frm_showinfoupdate.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 UpdateCheck::UpdateCheck(QWidget *window)
     : QObject(window), m_window(window),
@@ -113,7 +115,42 @@ void UpdateCheck::run()
     // A cancelled check ends without an event: its windows close here.
     transferEnded();
     closeMessageWindow();
+    if (m_ending) {
+        m_ending = false;
+        // The main window closed during the check. The event loops the
+        // check ran in are gone now, and with them any chance that the
+        // quit of the last window closing was dropped by one of them.
+        QCoreApplication::quit();
+        return;
+    }
     emit returnedToMainWindow();
+}
+
+void UpdateCheck::endWithProgram()
+{
+    if (!m_checking || m_ending)
+        return;
+    m_ending = true;
+    mxWebUpdate1->Cancel();
+    transferEnded();
+    if (form_Message)
+        form_Message->hide();
+    // The question, notice or information window on screen, and any other
+    // modal window opened above the check, closes as with Esc: the check
+    // goes no further, and its event loops return.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal())
+            continue;
+        QPointer<QWidget> modal(widget);
+        modal->close();
+        if (modal && modal->isVisible())
+            modal->hide();
+    }
+}
+
+bool UpdateCheck::isProgressWindow(const QWindow *window) const
+{
+    return m_progress && window && m_progress->windowHandle() == window;
 }
 
 Tform_Message *UpdateCheck::messageWindow()

@@ -11,6 +11,7 @@
 
 class DownloadProgress;
 class QWidget;
+class QWindow;
 class Tfrm_ShowInfoUpdate;
 class Tform_Message;
 
@@ -30,6 +31,16 @@ public:
 
     // Runs one check; does nothing while one is running.
     void run();
+
+    // The program ends (its main window closes): a running check stops at
+    // once, its windows and the box it asks in close, and the application's
+    // event loop ends as soon as the check has returned. Nothing when no
+    // check runs.
+    void endWithProgram();
+
+    // Whether `window` is the progress window's, which shows and hides by
+    // itself while the main window stays usable.
+    bool isProgressWindow(const QWindow *window) const;
 
     // The web-update component, its module loaded at the first call; null
     // when the module cannot be loaded.
@@ -69,4 +80,5 @@ private:
     QTimer m_progressDelay;
     QString m_modulePath;
     bool m_checking = false;
+    bool m_ending = false; // the program ends once the check has returned
 };

@@ -4,6 +4,7 @@
 #include "update/blockhasher.h"
 #include "update/contentdecoder.h"
 #include "update/minisign.h"
+#include "update/proxyenvironment.h"
 #include "update/shellwords.h"
 
 #include <QDesktopServices>
@@ -176,7 +177,10 @@ WebUpdateEngine::WebUpdateEngine(QObject *parent) : TmxWebUpdate(parent) {}
 QNetworkAccessManager *WebUpdateEngine::network()
 {
     if (!m_network) {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        // The system's proxy settings, with all_proxy, which Qt leaves out.
+        // Set for the application, where Qt never sends the loopback
+        // addresses and "localhost" through a proxy.
+        QNetworkProxyFactory::setApplicationProxyFactory(new ProxyEnvironment);
         m_network = new QNetworkAccessManager(this);
         m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m_network->setAutoDeleteReplies(false);
@@ -264,6 +268,13 @@ bool WebUpdateEngine::runCheck()
     }
 
     emit OnAfterDownload(path);
+    // Cancelled while its owner told of the download (the program is
+    // ending): nothing is started, and nothing stays behind.
+    if (m_cancelled) {
+        ::unlink(QFile::encodeName(path).constData());
+        ::rmdir(QFile::encodeName(folder).constData());
+        return false;
+    }
     if (Options & uoRunUpdate)
         startUpdate(path, page->values.runParameters);
     return true;

@@ -16,10 +16,11 @@ DownloadProgress::DownloadProgress(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DownloadProgress"));
     setWindowTitle(QStringLiteral("Check for updates"));
+    // Not modal: the main window stays usable during the transfer. Made
+    // with the main window as parent, it stays above it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Its own Cancel button is the way out.
     controls::keepBorderIcons(this, controls::BorderIcons::None);
-    setWindowModality(Qt::ApplicationModal);
     setFont(controls::sansSerifFont(11));
 
     m_what = new QLabel(this);

@@ -11,8 +11,13 @@ nginx and minisign key.
           one. Only the signed update may ever run.
   memory  A 300 MB signed release at loopback speed: the program's peak
           resident memory rises by at most 64 MiB, and the release runs.
+  exit    While the page, then the update file, comes in (its first bytes
+          sent, the rest held back) and its progress window shows, Exit is
+          chosen through the accessibility bus, and with a click on the
+          menu bar during the file: the program ends, saves its settings,
+          starts nothing and leaves nothing in the temporary folder.
 
-usage: update_client.py HARNESS SCREEN_WIDTH SCREEN_HEIGHT swap|memory
+usage: update_client.py HARNESS SCREEN_WIDTH SCREEN_HEIGHT swap|memory|exit
 """
 import os
 import re
@@ -21,11 +26,13 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import pyatspi
 
-from calvane_e2e import check_border_icons, choose_exit, fail, find, log, program_window, start_program, wait_for, \
-    wait_for_exit, wait_for_main_window
+from calvane_e2e import check_border_icons, choose_exit, fail, find, log, program_window, read_settings, \
+    start_program, wait_for, wait_for_exit, wait_for_main_window
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "nginx"))
 from nginx_server import Nginx  # noqa: E402
@@ -194,8 +201,129 @@ def check_for_update(harness, key, nginx, work, markers, temp_folder, release_ki
     return before, peak
 
 
+class HeldServer:
+    """The page and a release on 127.0.0.1, plain http. The transfer
+    `held` ("page" or "file") announces its length and sends its first
+    bytes; the rest is held back until the program closes the connection."""
+
+    def __init__(self, held):
+        self.first_bytes_sent = threading.Event()
+        self.held_ended = threading.Event()
+        self._stop = threading.Event()
+        server = self
+        page = ('<META NAME="mxProduct" CONTENT="Calvane">\n<META NAME="mxVersion" CONTENT="4.3">\n'
+                f'<META NAME="mxDownload" CONTENT="files/{RELEASE_NAME}">\n'
+                f'<META NAME="mxClientSideName" CONTENT="{RELEASE_NAME}">\n'
+                '<p>Calvane 4.3 is out.</p>\n').encode()
+        contents = {"/update.htm": ("page", page), f"/files/{RELEASE_NAME}": ("file", release_script("signed-ran"))}
+
+        class Handler(BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path not in contents:
+                    self.send_error(404)
+                    return
+                transfer, body = contents[self.path]
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body) + (1 << 20 if transfer == held else 0)))
+                self.end_headers()
+                self.wfile.write(body)
+                self.wfile.flush()
+                if transfer != held:
+                    return
+                server.first_bytes_sent.set()
+                while not server._stop.is_set():
+                    try:
+                        self.connection.settimeout(0.2)
+                        if self.connection.recv(1) == b"":
+                            break
+                    except TimeoutError:
+                        continue
+                    except OSError:
+                        break
+                server.held_ended.set()
+
+            def log_message(self, *arguments):
+                pass
+
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}{path}"
+
+    def stop(self):
+        self._stop.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def exit_during(held, way, harness, key, work):
+    """Exit chosen while the `held` transfer comes in, its progress window
+    showing: by the menu item's accessible action, or by a click on it."""
+    log(f"-- Exit during the {held}, by {way}")
+    server = HeldServer(held)
+    run = tempfile.mkdtemp(dir=work)
+    try:
+        config_home, markers, temp_folder, runtime = (os.path.join(run, name)
+                                                      for name in ("config", "markers", "tmp", "runtime"))
+        for folder in (config_home, markers, temp_folder, runtime):
+            os.makedirs(folder, mode=0o700)
+        # XDG_RUNTIME_DIR: else Qt makes a folder of its own in the temporary folder.
+        process = start_program(harness, config_home, arguments=[server.url("/update.htm"), key],
+                                extra_env={"TMPDIR": temp_folder, "CALVANE_E2E_MARKERS": markers,
+                                           "XDG_RUNTIME_DIR": runtime})
+        window = wait_for_main_window(process)
+        check = wait_for('"Check for updates"', lambda: find(window, (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM),
+                                                               "Check for updates"))
+        click(check)
+        if held == "file":
+            answer(process.pid, "Warning", "Yes", "but version 4.3 is available")
+            answer(process.pid, "mxWebUpdate", "OK")
+            answer(process.pid, "Information", "OK", "Update will be downloaded to ")
+        wait_for(f"the {held}'s first bytes to be sent", lambda: True if server.first_bytes_sent.is_set() else None)
+        progress = wait_for('the progress window "Check for updates"',
+                            lambda: program_window("Check for updates", process.pid))
+        log(f"ok: the progress window shows: {window_text(progress)!r}")
+        if way == "click":
+            click(wait_for('"Exit"', lambda: find(window, (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM), "Exit")))
+        else:
+            choose_exit(window)
+        if wait_for_exit(process) != 0:
+            fail("the program did not end cleanly")
+        log("ok: the program ended")
+        if not server.held_ended.wait(30):
+            fail("the program's connection to the server stayed open")
+        left = [os.path.join(folder, name) for folder, folders, names in os.walk(temp_folder)
+                for name in folders + names]
+        if left:
+            fail(f"left in the temporary folder: {left}")
+        if os.path.exists(os.path.join(markers, "signed-ran")):
+            fail("the release ran")
+        if "Decimal Number" not in read_settings(config_home):
+            fail("Exit did not save the settings")
+        log("ok: nothing started or left in the temporary folder, and the settings saved")
+    finally:
+        server.stop()
+
+
+def click(node):
+    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
+
+
 def main():
     harness, mode = sys.argv[1], sys.argv[4]
+    if mode == "exit":
+        work = tempfile.mkdtemp()
+        try:
+            key, _ = make_key(work)
+            for held, way in (("page", "action"), ("file", "action"), ("file", "click")):
+                exit_during(held, way, harness, key, work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        return
     work = tempfile.mkdtemp()
     nginx = Nginx(os.path.join(work, "nginx"))
     try:

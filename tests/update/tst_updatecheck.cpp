@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include <functional>
 
@@ -61,6 +62,7 @@ private slots:
     void progressWindowCancelsEveryTransfer_data();
     void progressWindowCancelsEveryTransfer();
     void progressWindowWaitsItsDelay();
+    void mainWindowUsableWhileTheFileComes();
     void checkWithoutItsModuleReportsTheDownloadError_data();
     void checkWithoutItsModuleReportsTheDownloadError();
     void focusBackInTheInputBoxAfterEveryOutcome_data();
@@ -422,7 +424,9 @@ void TestUpdateCheck::progressWindowCancelsEveryTransfer()
     window->findChild<UpdateCheck *>("UpdateCheck")->setProgressDelay(std::chrono::milliseconds(0));
     QStringList seen;
     whileProgressShown = [&](DownloadProgress *progress) {
-        QVERIFY(progress->isModal());
+        // Not modal, and above the main window.
+        QVERIFY(!progress->isModal());
+        QCOMPARE(progress->windowHandle()->transientParent(), window->windowHandle());
         QCOMPARE(progress->windowTitle(), QStringLiteral("Check for updates"));
         const QString what = progress->findChild<QLabel *>("Transfer")->text();
         seen << what;
@@ -468,6 +472,71 @@ void TestUpdateCheck::progressWindowWaitsItsDelay()
     check();
     QVERIFY(!shown);
     QCOMPARE(messages.last().text, Downloaded);
+}
+
+// While the file comes in and its progress window shows, the main window
+// takes clicks and typing as ever, through the window system as a person's
+// come: the result follows the typed number and the conversion chosen, and
+// "Check for updates" chosen again does nothing. Coming back from the
+// progress window changes nothing in the main window.
+void TestUpdateCheck::mainWindowUsableWhileTheFileComes()
+{
+    serveRelease("4.3");
+    int pageRequests = 0;
+    TestHttpServer::Response pageResponse{.body = page("4.3")};
+    pageResponse.onRequest = [&] { ++pageRequests; };
+    server->route("/update.htm", pageResponse);
+    // The file's first bytes come, then it is held open.
+    server->route("/files/setup.sh", {.body = Release, .stallAfter = 4});
+    window->findChild<UpdateCheck *>("UpdateCheck")->setProgressDelay(std::chrono::milliseconds(0));
+    QWindow *main = window->windowHandle();
+    auto *input = window->findChild<TEdit *>("MemoInput");
+    auto *result = window->findChild<QLineEdit *>("MemoOutput");
+    auto *length = window->findChild<TRadioGroup *>("LengthI2M");
+    const auto click = [main, this](QWidget *widget) {
+        QTest::mouseClick(main, Qt::LeftButton, {}, widget->mapTo(window.get(), widget->rect().center()));
+    };
+    QStringList results;
+    int checksShown = 0;
+    whileProgressShown = [&](DownloadProgress *progress) {
+        if (progress->findChild<QLabel *>("Transfer")->text() != "Downloading the update")
+            return;
+        QTRY_VERIFY(progress->findChild<QLabel *>("Received")->text().startsWith("4 of "));
+        QTRY_COMPARE(QApplication::activeWindow(), progress);
+        // A click in the input box; a window manager would make the main
+        // window active with it.
+        click(input);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(QApplication::focusWidget(), input);
+        for (char key : {'1', '2'})
+            QTest::keyClick(main, key);
+        results << result->text();
+        click(length->buttons()[2]); // Feet to Meters
+        results << result->text();
+        // To the progress window and back, as with Alt+Tab.
+        progress->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), progress);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(length->itemIndex(), 2);
+        results << result->text();
+        // "Check for updates" again, from the menu bar.
+        QMenuBar *bar = window->menuBar();
+        const QRect command = bar->actionGeometry(window->findChild<QAction *>("Checkforupdates1"));
+        QTest::mouseClick(main, Qt::LeftButton, {}, bar->mapTo(window.get(), command.center()));
+        checksShown = pageRequests;
+        QVERIFY(progress->isVisible());
+        QTest::mouseClick(progress->findChild<QPushButton *>("Cancel"), Qt::LeftButton);
+    };
+    check();
+    QCOMPARE(input->text(), QStringLiteral("12"));
+    QCOMPARE(results, QStringList({"305", " 4", " 4"}));
+    QCOMPARE(checksShown, 1);
+    QCOMPARE(pageRequests, 1);
+    // The question and the notice; the cancelled transfer ends quietly.
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(QDir(tempHome->path()).isEmpty());
 }
 
 // clang-format off
