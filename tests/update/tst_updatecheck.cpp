@@ -509,8 +509,8 @@ void TestUpdateCheck::mainWindowUsableWhileTheFileComes()
         window->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), window.get());
         QCOMPARE(QApplication::focusWidget(), input);
-        for (char key : {'1', '2'})
-            QTest::keyClick(main, key);
+        for (char digit : {'1', '2'})
+            QTest::keyClick(main, digit);
         results << result->text();
         click(length->buttons()[2]); // Feet to Meters
         results << result->text();
