@@ -109,6 +109,7 @@ private slots:
     void hashIsBlake2b512_data();
     void hashIsBlake2b512();
     void hasherDroppedUnfinished();
+    void forgedLegacySignatureOfALargeFileStaysSmall();
 };
 
 void TestMinisign::initTestCase()
@@ -522,6 +523,47 @@ void TestMinisign::hasherDroppedUnfinished()
     BlockHasher hasher(4 << 20);
     hasher.add(block);
     QVERIFY(hasher.result());
+}
+
+// Peak resident memory of this process in KiB, and its reset to now.
+static qint64 peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
+    }
+    return -1;
+}
+
+// Whoever answers for the download address picks the signature's form: a
+// forged legacy signature (the key id is public) must not make the check
+// hold the whole file in memory, now that the file has no size limit.
+void TestMinisign::forgedLegacySignatureOfALargeFileStaysSmall()
+{
+    const TestSigningKey maker = TestSigningKey::generate();
+    TestSigningKey forger = TestSigningKey::generate();
+    forger.keyId = maker.keyId;
+    const auto key = parsePublicKey(maker.publicKeyLine());
+    const auto signature = parseSignature(forger.sign("x", "version=4.3 file=setup.sh", true));
+    QVERIFY(key && signature && !signature->prehashed);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("setup.sh"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(512) << 20)); // sparse
+    file.close();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1); // resets VmHWM
+    clear.close();
+    const qint64 before = peakResidentKib();
+    QVERIFY(before > 0);
+    QVERIFY(!verifyFile(path, *signature, *key));
+    const qint64 rise = peakResidentKib() - before;
+    QVERIFY2(rise <= 64 * 1024, qPrintable(QStringLiteral("peak memory rose by %1 MiB").arg(rise / 1024)));
 }
 
 QTEST_APPLESS_MAIN(TestMinisign)

@@ -199,6 +199,13 @@ void TestProxyEnvironment::allProxyAnswers_data()
     QTest::addRow("no_proxy before NO_PROXY")
         << http << QByteArrayList{"all_proxy=10.0.0.1:1", "no_proxy=example.org", "NO_PROXY=example.com"}
         << "http 10.0.0.1:1";
+    // curl 7.88 takes a variable set to nothing for one not set.
+    QTest::addRow("curl: an empty no_proxy leaves NO_PROXY")
+        << http << QByteArrayList{"all_proxy=10.0.0.1:1", "no_proxy=", "NO_PROXY=example.com"} << "direct";
+    QTest::addRow("curl: an empty http_proxy leaves all_proxy")
+        << http << QByteArrayList{"http_proxy=", "all_proxy=10.0.0.1:1"} << "http 10.0.0.1:1";
+    QTest::addRow("curl: an empty all_proxy leaves ALL_PROXY")
+        << http << QByteArrayList{"all_proxy=", "ALL_PROXY=10.0.0.2:2"} << "http 10.0.0.2:2";
     QTest::addRow("not a web address") << "ftp://example.com/x" << QByteArrayList{"all_proxy=10.0.0.1:1"} << "system";
     // clang-format on
 }
