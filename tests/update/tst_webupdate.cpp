@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -159,6 +160,7 @@ private slots:
     void fileLargerThanTheFreeSpaceIsNotFetched();
     void fullDiskEndsTheDownload_data();
     void fullDiskEndsTheDownload();
+    void encodedFileDoesNotFillTheDisk();
 
     // Against Debian's nginx, over http and https.
     void nginxServesTheUpdate_data();
@@ -1160,6 +1162,50 @@ void TestWebUpdate::fullDiskEndsTheDownload()
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"filler"});
     }
     QVERIFY(!nginxRequests().contains("http /files/setup.sh.minisig 200"));
+}
+
+// A compressed file's announced length is that of its compressed body:
+// what it decodes to must not take more of the disk than the room that was
+// checked for it (a 32 MiB tmpfs; 20 MiB on the wire that decode to 80).
+void TestWebUpdate::encodedFileDoesNotFillTheDisk()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root: CI runs the tests as root, elsewhere run this one with sudo");
+    const QString folder = tempHome->filePath("small");
+    const SmallFileSystem small(folder, 32 << 20);
+    QVERIFY2(small.mounted(), qPrintable("cannot mount a tmpfs: " + small.error()));
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    QRandomGenerator random(35);
+    QByteArray release = Release;
+    QByteArray noise(64 << 10, Qt::Uninitialized);
+    for (int i = 0; i < 320; ++i) {
+        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        release += QByteArray(192 << 10, '#') + noise;
+    }
+    const QByteArray body = encoded(release, "gzip");
+    const qint64 freeAtStart = freeBytes(folder);
+    QVERIFY(body.size() < freeAtStart);
+    server->route("/update.htm", {.body = page({})});
+    server->route("/files/setup.sh", {.headers = {"Content-Encoding: gzip"}, .body = body});
+    server->route("/files/setup.sh.minisig", {.body = key.sign(release, GoodComment)});
+    qint64 leastFree = freeAtStart;
+    bool inFile = false;
+    connect(component.get(), &TmxWebUpdate::OnTransferStarted, this,
+            [&](TmxWebUpdate::TransferKind kind) { inFile = kind == TmxWebUpdate::TransferKind::File; });
+    connect(component.get(), &TmxWebUpdate::OnTransferProgress, this, [&](qint64, qint64) {
+        if (inFile)
+            leastFree = std::min(leastFree, freeBytes(folder));
+    });
+
+    QVERIFY(!check());
+    QCOMPARE(events.last(), QStringLiteral("download error"));
+    QVERIFY(QDir(folder).isEmpty());
+    // One block's worth of slack.
+    QVERIFY2(leastFree >= freeAtStart - body.size() - (1 << 20),
+             qPrintable(QStringLiteral("%1 MiB free at one point, of %2 MiB; %3 MiB announced")
+                            .arg(leastFree >> 20)
+                            .arg(freeAtStart >> 20)
+                            .arg(body.size() >> 20)));
 }
 
 void TestWebUpdate::serveReleaseFromNginx(const QByteArray &page)
