@@ -72,14 +72,13 @@ void copyBytes(const unsigned char *from, std::array<unsigned char, N> &to)
 
 // Checks the key id, the signature over `message` (the file or its hash)
 // and the global signature over the signature and the trusted comment.
-bool verifyMessage(const unsigned char *message, std::size_t size, const MinisignSignature &signature,
-                   const MinisignPublicKey &key)
+// The signature is the key's own: its key id, and the global signature
+// over the signature and the trusted comment. Needs nothing of the file, so
+// a signature that is not the maker's ends before the file is read.
+bool signedByKey(const MinisignSignature &signature, const MinisignPublicKey &key)
 {
     if (signature.keyId != key.keyId)
         return false;
-    if (crypto_sign_verify_detached(signature.signature.data(), message, size, key.key.data()) != 0)
-        return false;
-
     QByteArray global;
     global.reserve(static_cast<qsizetype>(SignatureSize) + signature.trustedComment.size());
     global.append(reinterpret_cast<const char *>(signature.signature.data()), static_cast<qsizetype>(SignatureSize));
@@ -88,6 +87,13 @@ bool verifyMessage(const unsigned char *message, std::size_t size, const Minisig
                                        reinterpret_cast<const unsigned char *>(global.constData()),
                                        static_cast<std::size_t>(global.size()), key.key.data())
            == 0;
+}
+
+bool verifyMessage(const unsigned char *message, std::size_t size, const MinisignSignature &signature,
+                   const MinisignPublicKey &key)
+{
+    return signedByKey(signature, key)
+           && crypto_sign_verify_detached(signature.signature.data(), message, size, key.key.data()) == 0;
 }
 
 bool sodiumReady()
@@ -187,11 +193,20 @@ bool verifyFile(const QString &path, const MinisignSignature &signature, const M
         return false;
 
     if (!signature.prehashed) {
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        // A legacy signature is over the whole file: it is checked from a
+        // read-only mapping of it, which the system can page out, and only
+        // once the signature is known to be the maker's.
+        if (!signedByKey(signature, key))
             return false;
-        return verifyMessage(reinterpret_cast<const unsigned char *>(data.constData()),
-                             static_cast<std::size_t>(data.size()), signature, key);
+        const qint64 size = file.size();
+        if (size == 0)
+            return verifyMessage(reinterpret_cast<const unsigned char *>(""), 0, signature, key);
+        uchar *data = file.map(0, size);
+        if (!data)
+            return false;
+        const bool valid = verifyMessage(data, static_cast<std::size_t>(size), signature, key);
+        file.unmap(data);
+        return valid;
     }
 
     // Large files are hashed a chunk at a time rather than loaded whole.

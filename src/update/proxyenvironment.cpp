@@ -7,12 +7,14 @@
 
 namespace {
 
-// The first of `names` that is set, even to nothing: curl reads them so.
+// The first of `names` that is set to something: curl reads a variable set
+// to nothing as unset.
 std::optional<QString> firstSet(const QProcessEnvironment &environment, std::initializer_list<const char *> names)
 {
     for (const char *name : names) {
-        if (environment.contains(QLatin1String(name)))
-            return environment.value(QLatin1String(name));
+        const QString value = environment.value(QLatin1String(name));
+        if (!value.isEmpty())
+            return value;
     }
     return std::nullopt;
 }

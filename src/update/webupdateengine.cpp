@@ -70,16 +70,16 @@ std::optional<qint64> announcedLength(const QNetworkReply &reply)
     return length;
 }
 
-// Whether `length` more bytes fit on the file system of `fd`, as far as
-// this user may fill it.
-bool roomFor(int fd, qint64 length)
+// The bytes this user may still write on the file system of `fd`; 0 when
+// it cannot be told.
+qint64 freeSpace(int fd)
 {
     struct statvfs filesystem {
     };
     if (::fstatvfs(fd, &filesystem) != 0)
-        return false;
+        return 0;
     const unsigned long long free = static_cast<unsigned long long>(filesystem.f_bavail) * filesystem.f_frsize;
-    return static_cast<unsigned long long>(length) <= free;
+    return static_cast<qint64>(std::min<unsigned long long>(free, std::numeric_limits<qint64>::max()));
 }
 
 bool writeAll(int fd, const QByteArray &block)
@@ -349,16 +349,26 @@ std::optional<QByteArray> WebUpdateEngine::fetchText(TransferKind kind, const QU
 std::optional<update::FileHash> WebUpdateEngine::download(const QUrl &address, int fd)
 {
     qint64 length = 0;
+    // What the file may take of the disk once decoded.
+    qint64 room = 0;
+    qint64 written = 0;
     update::BlockHasher hasher(HashQueueBytes);
     const Transfer result = transfer(
         TransferKind::File, address,
         [&](const QNetworkReply &reply) {
             length = announcedLength(reply).value_or(0);
-            // What cannot fit ends before the disk is filled.
-            return length > 0 && roomFor(fd, length);
+            const qint64 free = freeSpace(fd);
+            // What cannot fit ends before the disk is filled. A compressed
+            // body's size once decoded is not known beforehand: it may take
+            // half of the free space, and the other half stays free.
+            const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed();
+            const bool encoded = !coding.isEmpty() && coding.compare("identity", Qt::CaseInsensitive) != 0;
+            room = encoded ? free / 2 : free;
+            return length > 0 && length <= room;
         },
         [&](const QByteArray &block) {
-            if (!writeAll(fd, block))
+            written += block.size();
+            if (written > room || !writeAll(fd, block))
                 return false;
             hasher.add(block);
             return true;

@@ -167,7 +167,8 @@ void TestProxyEnvironment::allProxyAnswers_data()
     QTest::addRow("ALL_PROXY") << http << QByteArrayList{"ALL_PROXY=http://10.0.0.1:3128"} << "http 10.0.0.1:3128";
     QTest::addRow("all_proxy before ALL_PROXY")
         << http << QByteArrayList{"all_proxy=10.0.0.1:1", "ALL_PROXY=10.0.0.2:2"} << "http 10.0.0.1:1";
-    QTest::addRow("empty all_proxy") << http << QByteArrayList{"all_proxy=", "ALL_PROXY=10.0.0.2:2"} << "system";
+    QTest::addRow("empty all_proxy, as unset") << http << QByteArrayList{"all_proxy=", "ALL_PROXY=10.0.0.2:2"}
+                                               << "http 10.0.0.2:2";
     QTest::addRow("no scheme, no port") << http << QByteArrayList{"all_proxy=proxy.example"} << "http proxy.example:1080";
     QTest::addRow("with credentials")
         << http << QByteArrayList{"all_proxy=http://me:s%40y@10.0.0.1:8080"} << "http me:s@y@10.0.0.1:8080";
@@ -180,8 +181,8 @@ void TestProxyEnvironment::allProxyAnswers_data()
         << https << QByteArrayList{"all_proxy=https://10.0.0.1"} << "refused";
     QTest::addRow("http_proxy for http") << http << QByteArrayList{"http_proxy=10.0.0.9:9", "all_proxy=10.0.0.1:1"}
                                          << "system";
-    QTest::addRow("an empty http_proxy still counts")
-        << http << QByteArrayList{"http_proxy=", "all_proxy=10.0.0.1:1"} << "system";
+    QTest::addRow("an empty http_proxy, as unset")
+        << http << QByteArrayList{"http_proxy=", "all_proxy=10.0.0.1:1"} << "http 10.0.0.1:1";
     QTest::addRow("HTTP_PROXY is not read for http")
         << http << QByteArrayList{"HTTP_PROXY=10.0.0.9:9", "all_proxy=10.0.0.1:1"} << "http 10.0.0.1:1";
     QTest::addRow("http_proxy is not for https")

@@ -1165,8 +1165,8 @@ void TestWebUpdate::fullDiskEndsTheDownload()
 }
 
 // A compressed file's announced length is that of its compressed body:
-// what it decodes to must not take more of the disk than the room that was
-// checked for it (a 32 MiB tmpfs; 20 MiB on the wire that decode to 80).
+// what it decodes to may take half of the free space and no more (a 32 MiB
+// tmpfs; 5 MiB on the wire that decode to 65).
 void TestWebUpdate::encodedFileDoesNotFillTheDisk()
 {
     if (::geteuid() != 0)
@@ -1177,14 +1177,15 @@ void TestWebUpdate::encodedFileDoesNotFillTheDisk()
     qputenv("TMPDIR", QFile::encodeName(folder));
     QRandomGenerator random(35);
     QByteArray release = Release;
-    QByteArray noise(64 << 10, Qt::Uninitialized);
+    QByteArray noise(16 << 10, Qt::Uninitialized);
     for (int i = 0; i < 320; ++i) {
         random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
         release += QByteArray(192 << 10, '#') + noise;
     }
     const QByteArray body = encoded(release, "gzip");
     const qint64 freeAtStart = freeBytes(folder);
-    QVERIFY(body.size() < freeAtStart);
+    QVERIFY(body.size() < freeAtStart / 2);
+    QVERIFY(release.size() > freeAtStart);
     server->route("/update.htm", {.body = page({})});
     server->route("/files/setup.sh", {.headers = {"Content-Encoding: gzip"}, .body = body});
     server->route("/files/setup.sh.minisig", {.body = key.sign(release, GoodComment)});
@@ -1200,8 +1201,9 @@ void TestWebUpdate::encodedFileDoesNotFillTheDisk()
     QVERIFY(!check());
     QCOMPARE(events.last(), QStringLiteral("download error"));
     QVERIFY(QDir(folder).isEmpty());
-    // One block's worth of slack.
-    QVERIFY2(leastFree >= freeAtStart - body.size() - (1 << 20),
+    // A compressed file may take half of the free space once decoded; one
+    // block's worth of slack.
+    QVERIFY2(leastFree >= freeAtStart / 2 - (1 << 20),
              qPrintable(QStringLiteral("%1 MiB free at one point, of %2 MiB; %3 MiB announced")
                             .arg(leastFree >> 20)
                             .arg(freeAtStart >> 20)
