@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 
 #include <sched.h>
 
@@ -61,6 +62,9 @@ bool keepToOneCpu()
 
 int main(int argc, char *argv[])
 {
+    // The program's own allocation set-up (one arena), so the probe's time
+    // and memory are the program's.
+    mallopt(M_ARENA_MAX, 1);
     // Before any thread exists, so that every one inherits it.
     bool oneCpu = false;
     bool start = true;
