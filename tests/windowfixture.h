@@ -5,14 +5,30 @@
 #include "controls/messagebox.h"
 #include "mainwindow/pagesdlg.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+// The room a radio button's or check box's caption has: what the style
+// leaves beside the mark.
+inline QRect captionRoom(const QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<const QRadioButton *>(button);
+    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                           &option, button);
+}
 
 // A fresh set of the program's windows per test: the settings file in a
 // temporary folder of its own, message boxes recorded instead of shown, and

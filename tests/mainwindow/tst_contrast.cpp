@@ -223,13 +223,7 @@ QList<TestContrast::TextBox> TestContrast::textBoxes(const QWidget *shownWindow)
                 add(rich, rich->toPlainText(), rich->viewport()->geometry(), QPalette::Text, QPalette::Base);
         } else if (qobject_cast<const QRadioButton *>(widget) || qobject_cast<const QCheckBox *>(widget)) {
             const auto *button = static_cast<const QAbstractButton *>(widget);
-            QStyleOptionButton option;
-            option.initFrom(button);
-            option.text = button->text();
-            const bool radio = qobject_cast<const QRadioButton *>(widget);
-            const QRect room = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents
-                                                                     : QStyle::SE_CheckBoxContents,
-                                                               &option, button);
+            const QRect room = captionRoom(button);
             add(button, button->text(),
                 laidOut(button, room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button->text()));
         } else if (qobject_cast<const QPushButton *>(widget) || qobject_cast<const QToolButton *>(widget)) {

@@ -66,13 +66,7 @@ QStringList TestTextsFit::cutTexts(const QWidget *shownWindow) const
         } else if (qobject_cast<const QRadioButton *>(widget) || qobject_cast<const QCheckBox *>(widget)) {
             // The caption's room is what the style leaves beside the mark.
             const auto *button = static_cast<const QAbstractButton *>(widget);
-            QStyleOptionButton option;
-            option.initFrom(button);
-            option.text = button->text();
-            const bool radio = qobject_cast<const QRadioButton *>(widget);
-            const QRect room = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents
-                                                                     : QStyle::SE_CheckBoxContents,
-                                                               &option, button);
+            const QRect room = captionRoom(button);
             QString text = button->text();
             text.remove(QLatin1Char('&'));
             check(button, text, button->fontMetrics().horizontalAdvance(text), room.width());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "compressed.h"
 #include "nginxserver.h"
 #include "testhttpserver.h"
 #include "testmain.h"
@@ -44,19 +45,7 @@ QByteArray metaLine(const char *name, const QByteArray &value)
 // format) or "raw deflate" (bare deflate data, sent as "deflate").
 QByteArray encoded(const QByteArray &data, const QString &coding)
 {
-    const int windowBits = coding == "gzip" ? 16 + MAX_WBITS : coding == "deflate" ? MAX_WBITS : -MAX_WBITS;
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return done ? out : QByteArray();
+    return compressed(data, coding == "gzip" ? 16 + MAX_WBITS : coding == "deflate" ? MAX_WBITS : -MAX_WBITS);
 }
 
 // Bytes the file system of `folder` has for this user.
@@ -1362,10 +1351,7 @@ void TestWebUpdate::nginxRedirectionChains()
 
 void TestWebUpdate::nginxPrecompressedFiles_data()
 {
-    QTest::addColumn<QString>("port");
-    QTest::addRow("http") << "http";
-    QTest::addRow("https") << "https";
-    QTest::addRow("https offering HTTP/2") << "http2";
+    nginxServesTheUpdate_data();
 }
 
 // A static host that sends its pre-compressed copies (nginx's
